@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what the game needs to build, run and test, from Debian's packages.
+# Idempotent: installs only what is missing, and refreshes the package lists once when it must.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config
+  libsdl2-dev libgl-dev libgl1-mesa-dev libegl-dev libgles-dev libegl1-mesa-dev libepoxy-dev
+  libglm-dev libbullet-dev libopenal-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libstb-dev
+  fonts-dejavu-core xvfb xauth mesa-utils libgtest-dev libgmock-dev libbenchmark-dev
+)
+# Generators of the art and sound in assets/ (only needed to regenerate them).
+if [ "${1:-}" = "--tools" ]; then
+  PACKAGES+=(sox espeak-ng python3-pil python3-numpy imagemagick)
+fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and its tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test through CTest. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+JOBS=$(nproc)
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPP_SANITIZE=ON -DPP_BUILD_BENCH=ON >/dev/null
+cmake --build build/test -j "$JOBS"
+# Leaks in the system's GL and audio drivers are not ours to fix.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export ALSOFT_DRIVERS=null
+ctest --test-dir build/test --output-on-failure -j "$JOBS" --timeout 600

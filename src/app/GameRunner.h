@@ -1,0 +1,22 @@
+#pragma once
+// Runs the game as the command line asks: loads the main scene and drives the frame loop,
+// with a window or headless, until the run's stop condition.
+#include "app/CommandLine.h"
+
+class Scene;
+
+class GameRunner {
+public:
+    explicit GameRunner(CommandLine options) : options(std::move(options)) {}
+    // The exit status: 0 completed, 3 an error was reported or the safety stop was reached.
+    int Run();
+
+    static constexpr const char* MAIN_SCENE = "Scenes/Main";
+
+private:
+    int RunHeadless(Scene& scene);
+    bool ShouldStop(long long frame) const;
+
+    CommandLine options;
+    bool safetyStopReached = false;
+};

@@ -1,0 +1,10 @@
+#include "core/GameComponents.h"
+
+void RegisterGameComponents() {
+    RegisterCoreComponents();
+    RegisterPlayerComponents();
+    RegisterWorldComponents();
+    RegisterEconomyComponents();
+    RegisterUiComponents();
+    RegisterAudioComponents();
+}

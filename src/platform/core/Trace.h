@@ -1,0 +1,38 @@
+#pragma once
+// The trace of a run: JSON lines, one event a line, each with the frame, the game time
+// and the event's name first. Tools and tests read it, so events keep their names and fields.
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+
+struct GameClock;
+
+class Trace {
+public:
+    using Fields = nlohmann::ordered_json;
+
+    explicit Trace(const GameClock& clock) : clock(clock) {}
+    ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    // Starts writing to a file; an empty path writes nothing. Throws when it cannot be opened.
+    void Open(const std::string& path);
+    void Close();
+    bool Enabled() const { return file != nullptr || listener != nullptr; }
+
+    // Writes one event; `fields` must be a JSON object (or null for none).
+    void Event(const char* ev, const Fields& fields = Fields());
+
+    // Tests listen to events without a file.
+    using Listener = void (*)(void* context, const Fields& line);
+    void SetListener(Listener fn, void* context) { listener = fn; listenerContext = context; }
+
+    static Fields Vec3(float x, float y, float z) { return Fields::array({x, y, z}); }
+
+private:
+    const GameClock& clock;
+    FILE* file = nullptr;
+    Listener listener = nullptr;
+    void* listenerContext = nullptr;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// A component with the game's fixed moments as hooks. The scene calls them in the order of a
+// frame: wake-up when created, start before the first fixed step, update or callback, then every
+// physics step, every frame, and after the frame's updates.
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Routine.h"
+
+class Collider;
+struct Collision;
+
+class Behaviour : public Component {
+public:
+    bool IsEnabled() const { return enabled; }
+    void SetEnabled(bool value);
+    // Enabled, on an object that is active in the hierarchy, and not destroyed.
+    bool IsActiveAndEnabled() const;
+    bool HasStarted() const { return started; }
+
+    // Stepped routines owned by this behaviour; they end when it is destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class Scene;
+    friend class GameObject;
+    bool enabled = true;
+    bool awoken = false;
+    bool started = false;
+    bool enabledNotified = false; // OnEnable has run and OnDisable has not since
+};

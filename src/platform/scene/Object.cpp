@@ -1,0 +1,3 @@
+#include "platform/scene/Object.h"
+
+Object::~Object() { life->target = nullptr; }

@@ -1,0 +1,98 @@
+#pragma once
+// Stepped routines: a behaviour writes a coroutine that waits one frame or a number of
+// seconds of game time between its steps.
+//
+//   Routine Blink() { for (;;) { Toggle(); co_await WaitForSeconds{0.5f}; } }
+//   StartRoutine(Blink());
+//
+// A routine runs at once up to its first wait; the scene resumes it after the frame's
+// updates, in the first frame at or after its deadline, and never once its owner is gone.
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <vector>
+
+struct WaitForSeconds {
+    float seconds;
+};
+struct WaitForFrame {};
+
+class Routine {
+public:
+    struct promise_type {
+        enum class Wait { None, Frame, Seconds };
+        Wait wait = Wait::None;
+        float waitSeconds = 0;
+        std::exception_ptr error;
+
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+        std::suspend_always await_transform(WaitForSeconds w) {
+            wait = Wait::Seconds;
+            waitSeconds = w.seconds;
+            return {};
+        }
+        std::suspend_always await_transform(WaitForFrame) {
+            wait = Wait::Frame;
+            return {};
+        }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine(Routine&& other) noexcept : handle(other.handle) { other.handle = nullptr; }
+    Routine& operator=(Routine&& other) noexcept;
+    Routine(const Routine&) = delete;
+    ~Routine();
+    Handle Release() {
+        Handle h = handle;
+        handle = nullptr;
+        return h;
+    }
+
+private:
+    explicit Routine(Handle h) : handle(h) {}
+    Handle handle;
+};
+
+struct ObjectLife;
+class Behaviour;
+class Scene;
+
+// What a caller keeps to stop a routine later; empty once the routine has ended.
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    bool IsRunning() const;
+
+private:
+    friend class RoutineScheduler;
+    struct State;
+    explicit RoutineHandle(std::shared_ptr<State> s) : state(std::move(s)) {}
+    std::shared_ptr<State> state;
+};
+
+class RoutineScheduler {
+public:
+    explicit RoutineScheduler(Scene& scene) : scene(scene) {}
+    ~RoutineScheduler();
+
+    RoutineHandle Start(Routine routine, Behaviour& owner);
+    void Stop(const RoutineHandle& handle);
+    void StopOwnedBy(const Behaviour& owner);
+    // Resumes every routine that is due; called once a frame after the updates.
+    void ResumeDue();
+    size_t Count() const { return running.size(); }
+
+private:
+    // Runs one step; returns false when the routine is finished (or failed).
+    bool Step(RoutineHandle::State& s);
+    void Collect();
+
+    Scene& scene;
+    std::vector<std::shared_ptr<RoutineHandle::State>> running;
+    bool resuming = false;
+};

@@ -1,0 +1,147 @@
+#pragma once
+// The scene: owns every object, runs the frame in the game's fixed order, and applies the
+// error policy (an error in one callback is reported and abandons that callback alone).
+//
+// Order of a frame:
+//   1. systems' BeginFrame (input); pending Starts;
+//   2. each fixed step of 0.02 s that fits the accumulated time: pending Starts, FixedUpdate,
+//      systems' FixedStep (physics and its callbacks);
+//   3. pending Starts; Update; routines that are due; systems' AfterUpdate (tweens);
+//   4. LateUpdate; due delayed destructions; end-of-frame destruction; systems' EndFrame (drawing).
+#include "platform/core/GameClock.h"
+#include "platform/core/Random.h"
+#include "platform/core/Trace.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Routine.h"
+#include "platform/scene/SceneSystem.h"
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+class Behaviour;
+class Template;
+
+class Scene {
+public:
+    explicit Scene(uint64_t seed = 1);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The scene that is running; the newest scene created becomes it.
+    static Scene& Active();
+    static bool HasActive();
+
+    GameClock& Clock() { return clock; }
+    const GameClock& Clock() const { return clock; }
+    Random& GetRandom() { return random; }
+    Trace& GetTrace() { return trace; }
+    RoutineScheduler& Routines() { return routines; }
+
+    // Objects.
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    GameObject& Instantiate(const Template& t, Transform* parent = nullptr);
+    // Placed at a world position and rotation, under `parent` when given.
+    GameObject& Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation,
+                            Transform* parent = nullptr);
+    // Marks the object and its subtree destroyed at once; memory goes at the end of the frame.
+    void Destroy(GameObject& object, float delay = 0);
+    void Destroy(Component& component);
+
+    // Searches over every object that is not destroyed, inactive ones included, in creation order.
+    GameObject* FindWithTag(const std::string& tag) const;
+    std::vector<GameObject*> FindObjectsWithTag(const std::string& tag) const;
+    GameObject* Find(const std::string& name) const;
+    template <class T>
+    T* FindObjectOfType() const {
+        for (const auto& o : objects)
+            if (o->IsAlive())
+                if (T* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    size_t ObjectCount() const { return objects.size(); }
+
+    // The frame.
+    void Frame(float frameSeconds);
+
+    // Systems; the scene does not own them.
+    void AddSystem(SceneSystem& system) { systems.push_back(&system); }
+    void RemoveSystem(SceneSystem& system);
+    template <class T>
+    T* GetSystem() const {
+        for (SceneSystem* s : systems)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
+
+    // Runs `fn` as a callback of `caller`: errors are reported, never passed on.
+    template <class F>
+    void RunGuarded(Behaviour* caller, const char* hook, F&& fn) {
+        Behaviour* previous = currentCaller;
+        currentCaller = caller;
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            ReportError(caller, hook, e.what());
+        } catch (...) {
+            ReportError(caller, hook, "unknown error");
+        }
+        currentCaller = previous;
+    }
+    void ReportError(const Behaviour* caller, const char* hook, const std::string& what);
+    int ErrorCount() const { return errorCount; }
+    // The behaviour whose callback is running, or nullptr between callbacks.
+    Behaviour* CurrentCaller() const { return currentCaller; }
+    // Lets a delayed action run on behalf of the behaviour that scheduled it; returns the previous one.
+    Behaviour* SetCurrentCaller(Behaviour* caller) {
+        Behaviour* previous = currentCaller;
+        currentCaller = caller;
+        return previous;
+    }
+
+    // Runs the behaviour's Start now if it has not run yet (before its first hook of any kind).
+    void EnsureStarted(Behaviour& behaviour);
+
+    // Engine bookkeeping, called by GameObject, Behaviour and the template loader.
+    void ComponentAdded(Component& component);
+    void RefreshActiveState(GameObject& object);
+    void RefreshEnabledState(Behaviour& behaviour);
+    // Template instantiation builds the whole tree, then wakes it: all wake-ups before any start.
+    void BeginBuild() { ++building; }
+    void EndBuild();
+
+private:
+    void RunPendingStarts();
+    template <class Hook>
+    void Dispatch(const char* name, Hook hook);
+    void Awaken(Behaviour& b);
+    void UpdateEnabledNotification(Behaviour& b);
+    void ProcessDelayedDestroys();
+    void DestroyPending();
+    void MarkSubtreeDestroyed(GameObject& object);
+    void CallOnDestroy(GameObject& object);
+
+    GameClock clock;
+    Random random;
+    Trace trace;
+    RoutineScheduler routines;
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<Behaviour*> behaviours;     // registration order; null once destroyed
+    std::vector<Behaviour*> pendingStarts;  // awoken, not yet started
+    std::vector<Behaviour*> awakeQueue;     // behaviours added while a template is being built
+    std::vector<GameObject*> destroyQueue;  // roots marked this frame
+    std::vector<Component*> componentDestroyQueue;
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        double time;
+    };
+    std::vector<DelayedDestroy> delayedDestroys;
+    std::vector<SceneSystem*> systems;
+    Behaviour* currentCaller = nullptr;
+    double fixedAccumulator = 0;
+    int building = 0;
+    int errorCount = 0;
+    bool behavioursDirty = false;
+    Scene* previousActive = nullptr;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// An engine facility that takes part in the frame: input, physics, tweens, audio, drawing.
+// The scene calls each registered system at its moments, in registration order.
+class Scene;
+class Component;
+
+class SceneSystem {
+public:
+    virtual ~SceneSystem() = default;
+    // Before anything else in the frame (the pointer is sampled here).
+    virtual void BeginFrame(Scene&) {}
+    // After every FixedUpdate of a physics step: simulate, then raise the callbacks.
+    virtual void FixedStep(Scene&, float /*dt*/) {}
+    // After the updates and the routines of the frame (tweens advance here).
+    virtual void AfterUpdate(Scene&, float /*dt*/) {}
+    // After LateUpdate and the frame's destructions (the frame is drawn here).
+    virtual void EndFrame(Scene&) {}
+    // A component is about to be freed; drop every pointer to it.
+    virtual void ComponentDestroyed(Component&) {}
+};

@@ -1,0 +1,170 @@
+#include "platform/scene/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace {
+constexpr float DEG = 0.017453292519943295f;
+
+float WrapDegrees(float a) {
+    a = std::fmod(a, 360.0f);
+    if (a < 0) a += 360.0f;
+    if (a >= 359.9999f) a = 0;
+    return a;
+}
+} // namespace
+
+glm::quat Transform::EulerToQuat(const glm::vec3& d) {
+    const glm::quat qx = glm::angleAxis(d.x * DEG, glm::vec3(1, 0, 0));
+    const glm::quat qy = glm::angleAxis(d.y * DEG, glm::vec3(0, 1, 0));
+    const glm::quat qz = glm::angleAxis(d.z * DEG, glm::vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+glm::vec3 Transform::QuatToEuler(const glm::quat& qIn) {
+    // Inverse of q = Ry * Rx * Rz: read the matrix entries that isolate each angle.
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
+    // m[col][row]; element (row 1, col 2) = -sin(x).
+    const float sx = -m[2][1];
+    float x, y, z;
+    if (std::fabs(sx) < 0.99999f) {
+        x = std::asin(std::clamp(sx, -1.0f, 1.0f));
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        // Looking straight up or down: yaw and roll are one axis; put it all in yaw.
+        x = sx > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0;
+    }
+    return {WrapDegrees(x / DEG), WrapDegrees(y / DEG), WrapDegrees(z / DEG)};
+}
+
+glm::vec3 Transform::GetLocalEulerAngles() const { return QuatToEuler(localRotation); }
+
+void Transform::SetLocalPosition(const glm::vec3& p) {
+    localPosition = p;
+    MarkDirty();
+}
+void Transform::SetLocalRotation(const glm::quat& q) {
+    localRotation = glm::normalize(q);
+    MarkDirty();
+}
+void Transform::SetLocalScale(const glm::vec3& s) {
+    localScale = s;
+    MarkDirty();
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+
+const glm::mat4& Transform::LocalToWorld() const {
+    if (worldDirty) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                          glm::scale(glm::mat4(1.0f), localScale);
+        worldMatrix = parent ? parent->LocalToWorld() * local : local;
+        worldDirty = false;
+    }
+    return worldMatrix;
+}
+
+glm::vec3 Transform::GetPosition() const { return glm::vec3(LocalToWorld()[3]); }
+
+glm::quat Transform::GetRotation() const {
+    return parent ? glm::normalize(parent->GetRotation() * localRotation) : localRotation;
+}
+
+glm::vec3 Transform::GetEulerAngles() const { return QuatToEuler(GetRotation()); }
+
+glm::vec3 Transform::GetLossyScale() const {
+    return parent ? parent->GetLossyScale() * localScale : localScale;
+}
+
+void Transform::SetPosition(const glm::vec3& p) {
+    SetLocalPosition(parent ? glm::vec3(glm::inverse(parent->LocalToWorld()) * glm::vec4(p, 1.0f)) : p);
+}
+
+void Transform::SetRotation(const glm::quat& q) {
+    SetLocalRotation(parent ? glm::inverse(parent->GetRotation()) * q : q);
+}
+
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+
+void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& up) {
+    const glm::vec3 dir = target - GetPosition();
+    if (glm::dot(dir, dir) < 1e-12f) return;
+    const glm::vec3 f = glm::normalize(dir);
+    glm::vec3 r = glm::cross(up, f);
+    if (glm::dot(r, r) < 1e-12f) r = glm::cross(glm::vec3(0, 0, 1), f);
+    r = glm::normalize(r);
+    const glm::vec3 u = glm::cross(f, r);
+    SetRotation(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
+void Transform::Rotate(const glm::vec3& degrees) { SetLocalRotation(localRotation * EulerToQuat(degrees)); }
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const { return glm::vec3(LocalToWorld() * glm::vec4(p, 1.0f)); }
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+    return glm::vec3(glm::inverse(LocalToWorld()) * glm::vec4(p, 1.0f));
+}
+
+void Transform::MarkDirty() {
+    if (worldDirty) {
+        // Children may still hold clean caches computed before; walk them all.
+        for (Transform* c : children) c->MarkDirty();
+        return;
+    }
+    worldDirty = true;
+    for (Transform* c : children) c->MarkDirty();
+}
+
+void Transform::DetachFromParent() {
+    if (!parent) return;
+    auto& siblings = parent->children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent = nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent) return;
+    for (Transform* p = newParent; p; p = p->parent)
+        if (p == this) return; // an object cannot become its own descendant
+    const glm::vec3 pos = GetPosition();
+    const glm::quat rot = GetRotation();
+    const glm::vec3 scale = GetLossyScale();
+    DetachFromParent();
+    parent = newParent;
+    if (parent) parent->children.push_back(this);
+    if (worldPositionStays) {
+        const glm::vec3 parentScale = parent ? parent->GetLossyScale() : glm::vec3(1.0f);
+        localScale = scale / glm::max(glm::abs(parentScale), glm::vec3(1e-6f)) * glm::sign(parentScale);
+        SetRotation(rot);
+        SetPosition(pos);
+    }
+    MarkDirty();
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent) return 0;
+    const auto& s = parent->children;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent) return;
+    auto& s = parent->children;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* p = this; p; p = p->parent)
+        if (p == &other) return true;
+    return false;
+}
