@@ -1,0 +1,55 @@
+#include "platform/render/Mesh.h"
+
+void Bounds::Encapsulate(const glm::vec3& p) {
+    const glm::vec3 lo = glm::min(Min(), p);
+    const glm::vec3 hi = glm::max(Max(), p);
+    center = (lo + hi) * 0.5f;
+    extents = (hi - lo) * 0.5f;
+}
+
+int Mesh::BlendShapeIndex(const std::string& shapeName) const {
+    for (size_t i = 0; i < blendShapes.size(); ++i)
+        if (blendShapes[i].name == shapeName) return static_cast<int>(i);
+    return -1;
+}
+
+void Mesh::RecalculateBounds() {
+    if (positions.empty()) {
+        bounds = Bounds{};
+        return;
+    }
+    glm::vec3 lo = positions[0], hi = positions[0];
+    for (const glm::vec3& p : positions) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    bounds.center = (lo + hi) * 0.5f;
+    bounds.extents = (hi - lo) * 0.5f;
+}
+
+void Mesh::RecalculateNormals() {
+    normals.assign(positions.size(), glm::vec3(0.0f));
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        // Left-handed world, clockwise front faces seen from outside.
+        const glm::vec3 n = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
+        normals[a] += n;
+        normals[b] += n;
+        normals[c] += n;
+    }
+    for (glm::vec3& n : normals) {
+        const float len = glm::length(n);
+        n = len > 1e-12f ? n / len : glm::vec3(0, 1, 0);
+    }
+}
+
+void Mesh::Clear() {
+    positions.clear();
+    normals.clear();
+    uvs.clear();
+    colors.clear();
+    indices.clear();
+    boneIndices.clear();
+    boneWeights.clear();
+    MarkChanged();
+}

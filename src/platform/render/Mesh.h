@@ -1,0 +1,56 @@
+#pragma once
+// A triangle mesh on the CPU side: the renderer uploads it on first use and again whenever
+// its version changes (meshes rebuilt every frame, like the vision cone's fan, call MarkChanged).
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+struct Bounds {
+    glm::vec3 center{0.0f};
+    glm::vec3 extents{0.0f}; // half sizes
+    glm::vec3 Min() const { return center - extents; }
+    glm::vec3 Max() const { return center + extents; }
+    void Encapsulate(const glm::vec3& p);
+};
+
+class Mesh {
+public:
+    std::string name;
+
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec2> uvs;
+    std::vector<glm::vec4> colors; // per-vertex colour, multiplied with the material's (optional)
+    std::vector<uint32_t> indices; // three a triangle
+
+    // Skinning: up to four bones a vertex, indices into the renderer's bone list.
+    std::vector<glm::ivec4> boneIndices;
+    std::vector<glm::vec4> boneWeights;
+    std::vector<glm::mat4> bindPoses; // inverse of each bone's world matrix in the bind pose
+
+    // Blend shapes: per-vertex offsets added with the renderer's weights (0 … 100 and beyond).
+    struct BlendShape {
+        std::string name;
+        std::vector<glm::vec3> deltaPositions;
+        std::vector<glm::vec3> deltaNormals; // may be empty
+    };
+    std::vector<BlendShape> blendShapes;
+
+    Bounds bounds;
+
+    size_t VertexCount() const { return positions.size(); }
+    size_t TriangleCount() const { return indices.size() / 3; }
+    bool IsSkinned() const { return !boneWeights.empty(); }
+    int BlendShapeIndex(const std::string& shapeName) const;
+
+    void RecalculateBounds();
+    void RecalculateNormals();
+    // Empties the mesh but keeps the buffers' capacity, so rebuilding allocates nothing.
+    void Clear();
+    void MarkChanged() { ++version; }
+    uint64_t Version() const { return version; }
+
+private:
+    uint64_t version = 1;
+};
