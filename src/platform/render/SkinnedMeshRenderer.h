@@ -1,0 +1,33 @@
+#pragma once
+// A mesh deformed by bones (matrices in the vertex shader) and blend shapes (weights blended on
+// the CPU before upload). The character kit fills `bones` in the order of mesh->bindPoses.
+#include "platform/render/MeshRenderer.h"
+#include <glm/glm.hpp>
+#include <vector>
+
+class Transform;
+
+class SkinnedMeshRenderer : public MeshRenderer {
+public:
+    std::vector<Transform*> bones; // index i matches mesh->bindPoses[i]; set by the character kit
+    Transform* rootBone = nullptr;
+
+    // Weights are in the designers' 0 … 100 range (values beyond are allowed); an index outside
+    // the mesh's blend shapes throws ArgumentOutOfRangeError.
+    void SetBlendShapeWeight(int index, float weight);
+    float GetBlendShapeWeight(int index) const;
+    const std::vector<float>& BlendShapeWeights() const { return blendWeights; }
+
+    // World-space skin matrices (bone world matrix × bind pose), one per bone; a missing bone
+    // counts as this object's own transform. Allocates nothing when `out` has the capacity.
+    void ComputeSkinMatrices(std::vector<glm::mat4>& out) const;
+    // The current pose with blend shapes applied, in this renderer's local space (CPU).
+    void BakeMesh(Mesh& out) const;
+
+    Bounds GetWorldBounds() const override;
+
+    void VisitFields(FieldVisitor& v) override;
+
+private:
+    std::vector<float> blendWeights;
+};
