@@ -77,6 +77,9 @@ class Canvas:
             im = im.resize((self.w, self.h), Image.LANCZOS)
             small.append(np.asarray(im, np.float32))
         a = np.clip(small[3], 0.0, 1.0)
+        # LANCZOS rings by a step or two next to hard edges; snap those
+        # ripples so solid areas stay exactly opaque and empty ones empty.
+        a = np.where(a > 1.0 - 2.0 / 255.0, 1.0, np.where(a < 2.0 / 255.0, 0.0, a))
         pm = np.clip(np.stack(small[:3], -1), 0.0, None)
         pm = np.minimum(pm, a[..., None])
         a8 = np.round(a * 255.0)

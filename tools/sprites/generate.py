@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import numpy as np  # noqa: E402
 
 from draw import (  # noqa: E402
-    Canvas, rgb, mix, fill, soft, smoothstep, soft_shadow, vgrad, hgrad, rgrad,
+    Canvas, rgb, fill, soft, soft_shadow, vgrad, rgrad,
     local, circle, ellipse, box, rect, segment, capsule, polyline, polygon, poly, arc,
     star_points, sparkle_points, union, smooth_union, subtract, intersect,
 )
@@ -91,19 +91,21 @@ def level_box(top, bottom, lip, glow=None):
     return c
 
 
-def corner_badge(c, face, ink):
+def corner_badge(c, face):
+    """A round white-rimmed badge on the box's top-right corner; the level
+    number label keeps the middle of the box to itself."""
     cx, cy, r = 106, 22, 17
     d = circle(c.x - cx, c.y - cy, r)
     c.paint(soft_shadow(fill(d), 0, 2, 1.5), rgb("#000000", 0.25))
     c.paint(fill(d - 3), WHITE)
     c.paint(fill(d), face)
-    return cx, cy, ink
+    return cx, cy
 
 
 @sprite("Canvas/levelCompleted")
 def level_completed():
     c = level_box(rgb("#86e35a"), rgb("#3fbf34"), rgb("#2a8a27"))
-    cx, cy, _ = corner_badge(c, rgb("#35b52c"), None)
+    cx, cy = corner_badge(c, rgb("#35b52c"))
     pts = [(cx - 8, cy + 0.5), (cx - 2.5, cy + 6), (cx + 8, cy - 5.5)]
     c.paint(fill(polyline(c, pts, 3.2)), WHITE)
     return c
@@ -117,7 +119,7 @@ def level_current():
 @sprite("Canvas/levelNext")
 def level_next():
     c = level_box(rgb("#b3c0d3"), rgb("#8595ae"), rgb("#5e6c85"))
-    cx, cy, _ = corner_badge(c, rgb("#6b7a93"), None)
+    cx, cy = corner_badge(c, rgb("#6b7a93"))
     shackle = arc(c, cx, cy - 2, -90, 90, 4.6, 1.6)
     legs = union(capsule(c, cx - 4.6, cy - 2, cx - 4.6, cy + 1, 1.6),
                  capsule(c, cx + 4.6, cy - 2, cx + 4.6, cy + 1, 1.6))
@@ -174,7 +176,7 @@ def flag(draw_fn):
     f.clip(fill(d))
     c.layer(f)
     # Soft gloss and a faint inner edge so light flags read on light tags.
-    c.paint(fill(d), vgrad(c, FY0, FY0 + FH * 0.55, rgb(1.0, 0.22), rgb(1.0, 0.0)))
+    c.paint(fill(d), vgrad(c, FY0, FY0 + FH * 0.55, rgb(1.0, 0.16), rgb(1.0, 0.0)))
     edge = fill(d) * (1.0 - fill(d + 1.25))
     c.paint(edge, rgb("#000000", 0.22))
     return c
@@ -314,17 +316,17 @@ def zone(top, bottom, lip):
     return c
 
 
-@sprite("Canvas/UI/ZoneRed", (20, 22, 20, 20))
+@sprite("Canvas/UI/ZoneRed", (20, 24, 20, 20))
 def zone_red():
     return zone(rgb("#ff6b5e"), rgb("#e8322a"), rgb("#a91f1a"))
 
 
-@sprite("Canvas/UI/ZoneYellow", (20, 22, 20, 20))
+@sprite("Canvas/UI/ZoneYellow", (20, 24, 20, 20))
 def zone_yellow():
     return zone(rgb("#ffe45c"), rgb("#ffb21a"), rgb("#c77a00"))
 
 
-@sprite("Canvas/UI/ZoneGreen", (20, 22, 20, 20))
+@sprite("Canvas/UI/ZoneGreen", (20, 24, 20, 20))
 def zone_green():
     return zone(rgb("#86e35a"), rgb("#3fbf34"), rgb("#2a8a27"))
 
@@ -513,19 +515,21 @@ def shine():
 @sprite("Canvas/UI/Finger")
 def finger():
     c = Canvas(160)
-    # Built upright in (u, v) around the knuckles, then tilted a little.
-    u, v = local(c, 84, 86, -12)
+    # Built upright in (u, v) around the knuckles, then tilted and scaled.
+    k = 0.86
+    u, v = local(c, 86, 80, -12)
+    u, v = u / k, v / k
 
     def seg(ax, ay, bx, by, r):
-        return segment(u, v, ax, ay, bx, by) - r
+        return (segment(u, v, ax, ay, bx, by) - r) * k
 
-    index = seg(-22, -66, -22, 6, 14)
-    middle = box(u - 4, v - 0, 13, 16, 12)
-    ring = box(u - 25, v - 6, 11.5, 14, 10.5)
-    pinky = box(u - 42, v - 14, 9.5, 12, 8.5)
-    palm = box(u - 8, v - 26, 40, 26, 22)
-    thumb = seg(-30, 34, -50, 6, 12)
-    cuff = box(u - 8, v - 58, 31, 10, 5)
+    index = seg(-22, -66, -22, 10, 14)
+    middle = box(u - 5, v + 2, 13, 18, 12) * k
+    ring = box(u - 27, v - 4, 11.5, 16, 10.5) * k
+    pinky = box(u - 44, v - 12, 9.5, 13, 8.5) * k
+    palm = box(u - 8, v - 38, 41, 28, 22) * k
+    thumb = seg(-30, 44, -50, 14, 12.5)
+    cuff = box(u - 8, v - 74, 31, 10, 5) * k
     whole = union(index, middle, ring, pinky, palm, thumb, cuff)
     c.paint(soft_shadow(fill(whole - 5), 0, 4, 2.5), rgb("#000000", 0.25))
     c.paint(fill(whole - 5), INK)
@@ -533,7 +537,7 @@ def finger():
     for part in (pinky, ring, middle, index):
         outlined(c, part, skin, INK, 3.0)
     c.paint(fill(palm), skin)
-    c.paint(fill(intersect(palm, -box(u + 4, v - 22, 40, 26, 22))), rgb("#c9ced8", 0.5))
+    c.paint(fill(intersect(palm, -box(u + 4, v - 34, 41, 28, 22) * k)), rgb("#c9ced8", 0.5))
     outlined(c, thumb, skin, INK, 3.0)
     outlined(c, cuff, vgrad(c, 130, 156, rgb("#eef1f5"), rgb("#c5cbd6")), INK, 3.0)
     return c
@@ -690,17 +694,15 @@ def shirt():
     outlined(c, d, vgrad(c, 15, 85, rgb(1.0), rgb(0.88)), INK, 3.5)
     collar = intersect(d, neck - 4.5)
     c.paint(fill(collar), rgb(0.68))
-    seams = union(capsule(c, 27, 46, 24, 30, 1.2), capsule(c, 69, 46, 72, 30, 1.2))
-    c.paint(fill(seams) * fill(d + 1), INK, 0.5)
     return c
 
 
 @sprite("Canvas/UI/Retry")
 def retry():
     c = Canvas(96)
-    cx, cy, ra = 48, 50, 27
+    cx, cy, ra = 47, 52, 26
     ring = arc(c, cx, cy, 135, 138, ra, 7.5)
-    head = poly(c, [(cx - 2, cy - ra - 16), (cx + 17, cy - ra), (cx - 2, cy - ra + 16)]) - 2.5
+    head = poly(c, [(cx - 1, cy - ra - 15), (cx + 17, cy - ra), (cx - 1, cy - ra + 15)]) - 2.5
     d = union(ring, head)
     c.paint(soft_shadow(fill(d - 4), 0, 3, 2.0), rgb("#000000", 0.25))
     outlined(c, d, vgrad(c, 10, 86, rgb(1.0), rgb(0.86)), INK, 4.0)
@@ -714,7 +716,7 @@ def star():
     c.paint(soft_shadow(fill(d - 4), 0, 3, 2.0), rgb("#000000", 0.22))
     outlined(c, d, vgrad(c, 8, 88, rgb("#fff27a"), rgb("#ffd23a"), rgb("#ffa600")), rgb("#b85a05"), 4.0)
     inner = poly(c, star_points(48, 52, 24, 10.5)) - 2
-    c.paint(fill(inner) * (c.y < 54), WHITE, 0.28)
+    c.paint(fill(inner), vgrad(c, 24, 60, rgb(1.0, 0.45), rgb(1.0, 0.0)))
     return c
 
 
@@ -916,14 +918,14 @@ def puff():
     d = circle(c.x - bumps[0][0], c.y - bumps[0][1], bumps[0][2])
     for cx, cy, r in bumps[1:]:
         d = smooth_union(d, circle(c.x - cx, c.y - cy, r), 6)
-    d = subtract(d, rect(c, 0, 102, 128, 128) - 0)   # a flatter bottom
+    d = subtract(d, rect(c, 0, 102, 128, 128))   # a flatter bottom
     d = smooth_union(d, rect(c, 28, 86, 100, 101, 10), 8)
     c.paint(soft(d, 3.5), vgrad(c, 20, 104, rgb(1.0), rgb(0.96), rgb(0.8)))
     # A soft shade under each upper bump keeps the puff readable.
     shade = 0
     for cx, cy, r in bumps[3:]:
         shade = np.maximum(shade, soft(circle(c.x - cx, c.y - (cy + r * 0.8), r * 0.9), 10.0))
-    c.paint(shade * soft(d + 4, 6.0) * 0.35, rgb(0.72))
+    c.paint(shade * soft(d + 4, 6.0) * 0.2, rgb(0.72))
     return c
 
 
@@ -935,12 +937,14 @@ def foot_print():
     arch = rect(c, 22, 50, 44, 90, 9)
     d = smooth_union(smooth_union(fore, heel, 14), arch, 10)
     d = subtract(d, ellipse(c.x - 12, c.y - 74, 7, 16))   # inner arch curve
-    col = rgb("#34373f")
-    c.paint(fill(d), col)
-    # Tread: grooves across the forefoot and heel, a solid rim kept around.
-    groove = np.abs(((c.y - 12.0) % 9.0) - 4.5) - 1.5
-    c.erase(fill(intersect(-groove, fore + 4.5)) * (c.y < 62))
-    c.erase(fill(intersect(-groove, heel + 4.5)) * (c.y > 82))
+    c.paint(fill(d), rgb("#34373f"))
+    # Tread: chevrons on the forefoot (pointing forward), bars on the heel,
+    # a solid rim kept around both.
+    chevron = c.y + 0.45 * np.abs(c.x - 33.0)
+    groove = np.abs(((chevron - 10.0) % 8.5) - 4.25) - 1.3
+    c.erase(fill(intersect(-groove, fore + 4.5)) * (c.y < 62) * (chevron > 18.5))
+    heel_groove = np.abs(((c.y - c.x * 0.15 - 80.0) % 8.0) - 4.0) - 1.2
+    c.erase(fill(intersect(-heel_groove, heel + 4.5)) * (c.y > 84))
     c.erase(fill(capsule(c, 20, 66, 44, 66, 1.4)) * fill(d + 3))
     return c
 
@@ -954,12 +958,13 @@ def oil():
     r = np.hypot(px, py)
     rng = np.random.default_rng(7)
     wobble = np.zeros_like(th)
-    for k, amp in ((2, 0.05), (3, 0.06), (4, 0.03), (5, 0.035), (7, 0.02), (11, 0.01)):
+    for k, amp in ((2, 0.04), (3, 0.045), (4, 0.02), (5, 0.025), (7, 0.012), (11, 0.006)):
         wobble = wobble + amp * np.cos(k * th + rng.uniform(0, 2 * math.pi))
-    d = (r - 86.0 * (1.0 + wobble)) * 0.95
-    for cx, cy, rr in ((206, 70, 12), (54, 196, 13), (44, 86, 9)):
-        d = smooth_union(d, circle(c.x - cx, c.y - cy, rr), 22)
-    for cx, cy, rr in ((228, 52, 6), (30, 214, 5.5), (216, 200, 7), (26, 66, 4), (150, 232, 4.5)):
+    d = (r - 70.0 * (1.0 + wobble)) * 0.95
+    for cx, cy, rr in ((74, 104, 42), (150, 78, 34), (186, 150, 52), (104, 184, 36),
+                       (44, 158, 18), (214, 88, 16)):
+        d = smooth_union(d, circle(c.x - cx, c.y - cy, rr), 28)
+    for cx, cy, rr in ((236, 64, 6), (24, 190, 5.5), (230, 214, 7), (40, 70, 4), (130, 236, 4.5)):
         d = union(d, circle(c.x - cx, c.y - cy, rr))
     cov = soft(d, 2.2)
     c.paint(cov, rgrad(c, 112, 108, 130, rgb("#3a2456"), rgb("#221435"), rgb("#120a1e")))
@@ -967,17 +972,15 @@ def oil():
     band = soft(np.abs(d + 9.0) - 4.0, 8.0) * cov
     hue = np.arctan2(c.y - 128, c.x - 126)
     t = (0.5 + 0.5 * np.sin(hue * 2 + 0.6))[..., None]
-    sheen = rgb("#3d7fd6")[:3], rgb("#b14fd6")[:3]
-    col = np.concatenate([np.array(sheen[0]) * (1 - t) + np.array(sheen[1]) * t,
-                          np.ones_like(t)], -1)
-    c.paint(band, col, 0.45)
+    sheen = np.asarray(rgb("#3d7fd6")) * (1.0 - t) + np.asarray(rgb("#b14fd6")) * t
+    c.paint(band, sheen, 0.45)
     c.paint(cov * (1.0 - soft(d + 2.5, 3.0)), rgb("#07040c"), 0.7)
     c.paint(soft(ellipse(*local(c, 104, 100, -30), 62, 36), 40.0) * cov, rgb("#7a5cc4"), 0.3)
     # Glossy highlights.
-    c.paint(fill(arc(c, 122, 126, -128, 26, 64, 5.5)) * cov, WHITE, 0.75)
-    c.paint(soft(ellipse(*local(c, 150, 170, -30), 14, 4.5), 4.0) * cov, WHITE, 0.35)
-    for cx, cy, rr, o in ((94, 72, 4.5, 0.9), (203, 66, 2.8, 0.85), (50, 191, 3, 0.75),
-                          (226, 50, 1.8, 0.8), (214, 197, 2.2, 0.7)):
+    c.paint(fill(arc(c, 112, 124, -120, 22, 66, 5.5)) * cov, WHITE, 0.75)
+    c.paint(soft(ellipse(*local(c, 190, 190, -40), 18, 4.5), 4.0) * cov, WHITE, 0.35)
+    for cx, cy, rr, o in ((64, 90, 4.5, 0.9), (234, 62, 1.8, 0.8), (228, 211, 2.2, 0.7),
+                          (206, 84, 3, 0.6)):
         c.paint(soft(circle(c.x - cx, c.y - cy, rr), 1.5) * cov, WHITE, o)
     return c
 
