@@ -1,0 +1,79 @@
+// World and local values through a parent chain, Euler angles and look-at.
+#include "platform/scene/Scene.h"
+#include <glm/gtc/epsilon.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(TransformTest, APositiveYawTurnsForwardTowardRight) {
+    Scene scene;
+    Transform& t = scene.CreateObject("o").GetTransform();
+    t.SetEulerAngles({0, 90, 0});
+    ExpectNear(t.Forward(), {1, 0, 0});
+    ExpectNear(t.Right(), {0, 0, -1});
+}
+
+TEST(TransformTest, EulerAnglesRoundTrip) {
+    const glm::vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {0, 270, 0}, {45, 180, 0}, {350, 10, 5}, {0, 0, 90}};
+    for (const glm::vec3& e : cases) {
+        const glm::quat q = Transform::EulerToQuat(e);
+        const glm::quat back = Transform::EulerToQuat(Transform::QuatToEuler(q));
+        EXPECT_NEAR(std::fabs(glm::dot(q, back)), 1.0f, 1e-5f) << e.x << "," << e.y << "," << e.z;
+    }
+}
+
+TEST(TransformTest, WorldValuesFollowTheParentChain) {
+    Scene scene;
+    Transform& parent = scene.CreateObject("parent").GetTransform();
+    Transform& child = scene.CreateObject("child", &parent).GetTransform();
+    parent.SetPosition({10, 0, 0});
+    parent.SetEulerAngles({0, 90, 0});
+    parent.SetLocalScale({2, 2, 2});
+    child.SetLocalPosition({0, 0, 1});
+    ExpectNear(child.GetPosition(), {12, 0, 0});
+    ExpectNear(child.Forward(), {1, 0, 0});
+    ExpectNear(parent.InverseTransformPoint(child.GetPosition()), {0, 0, 1});
+    // Moving the parent later moves the cached child too.
+    parent.SetPosition({0, 5, 0});
+    ExpectNear(child.GetPosition(), {2, 5, 0});
+}
+
+TEST(TransformTest, ReparentingKeepsTheWorldPlaceUnlessAsked) {
+    Scene scene;
+    Transform& a = scene.CreateObject("a").GetTransform();
+    Transform& b = scene.CreateObject("b").GetTransform();
+    a.SetPosition({1, 2, 3});
+    b.SetPosition({5, 0, 0});
+    b.SetParent(&a, true);
+    ExpectNear(b.GetPosition(), {5, 0, 0});
+    ExpectNear(b.GetLocalPosition(), {4, -2, -3});
+    b.SetParent(nullptr, false);
+    ExpectNear(b.GetPosition(), {4, -2, -3});
+}
+
+TEST(TransformTest, LookAtPointsForwardAtTheTarget) {
+    Scene scene;
+    Transform& t = scene.CreateObject("eye").GetTransform();
+    t.SetPosition({0, 1, 0});
+    t.LookAt({3, 1, 4});
+    ExpectNear(t.Forward(), {0.6f, 0, 0.8f});
+    ExpectNear(t.Up(), {0, 1, 0});
+}
+
+TEST(TransformTest, FindWalksAPathOfNames) {
+    Scene scene;
+    GameObject& root = scene.CreateObject("root");
+    GameObject& body = scene.CreateObject("Body", &root.GetTransform());
+    GameObject& head = scene.CreateObject("Head", &body.GetTransform());
+    EXPECT_EQ(root.GetTransform().Find("Body/Head"), &head.GetTransform());
+    EXPECT_EQ(root.GetTransform().Find("Head"), nullptr);
+    EXPECT_EQ(root.GetTransform().Find("Body/Nose"), nullptr);
+}
+
+} // namespace

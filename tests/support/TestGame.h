@@ -1,0 +1,37 @@
+#pragma once
+// Shared helpers of the test programs: register every component type once, and point the
+// resource folder at the real assets plus the tests' own data.
+#include "core/GameComponents.h"
+#include "core/RootManager.h"
+#include "platform/PlatformComponents.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Scene.h"
+#include <filesystem>
+
+namespace test_support {
+
+inline void RegisterAll() {
+    static bool done = false;
+    if (done) return;
+    RegisterPlatformComponents();
+    RegisterGameComponents();
+    done = true;
+}
+
+// The resource folder of the game, with the tests' data folder searched after it.
+inline void UseTestResources() {
+    auto& r = Resources::Instance();
+    std::vector<std::filesystem::path> roots = r.Roots();
+    const std::filesystem::path data = PP_TEST_DATA;
+    if (std::find(roots.begin(), roots.end(), data) == roots.end()) {
+        roots.push_back(data);
+        r.SetRoots(roots);
+    }
+}
+
+// Runs `frames` frames of 1/60 s.
+inline void RunFrames(Scene& scene, int frames, float seconds = 1.0f / 60.0f) {
+    for (int i = 0; i < frames; ++i) scene.Frame(seconds);
+}
+
+} // namespace test_support
