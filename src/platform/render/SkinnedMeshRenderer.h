@@ -18,16 +18,25 @@ public:
     float GetBlendShapeWeight(int index) const;
     const std::vector<float>& BlendShapeWeights() const { return blendWeights; }
 
-    // World-space skin matrices (bone world matrix × bind pose), one per bone; a missing bone
-    // counts as this object's own transform. Allocates nothing when `out` has the capacity.
+    // World-space skin matrices (bone world matrix × bind pose), one per bind pose; a missing
+    // bone counts as this object's own transform. Allocates nothing when `out` has the capacity.
     void ComputeSkinMatrices(std::vector<glm::mat4>& out) const;
     // The current pose with blend shapes applied, in this renderer's local space (CPU).
     void BakeMesh(Mesh& out) const;
 
+    // The bounds of the current pose (the bind-pose bounds around the root bone when posed).
     Bounds GetWorldBounds() const override;
-
+    void CollectDraws(DrawList& list) override;
     void VisitFields(FieldVisitor& v) override;
+
+    // Most bones one mesh may use in the vertex shader.
+    static constexpr int MAX_BONES = 128;
 
 private:
     std::vector<float> blendWeights;
+    // Per-frame scratch, reused: the blended mesh for upload and this frame's skin matrices.
+    std::shared_ptr<Mesh> blended;
+    std::vector<float> blendedWeights;
+    uint64_t blendedVersion = 0;
+    std::vector<glm::mat4> skin;
 };

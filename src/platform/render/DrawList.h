@@ -1,0 +1,47 @@
+#pragma once
+// What renderers hand the drawing system each frame: one item per mesh and material, with the
+// world matrix and the per-draw colour. The system sorts the items, batches equal meshes and
+// materials into instanced draws, and keeps the buffers from frame to frame.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+class Mesh;
+class Material;
+class Texture;
+class Renderer;
+
+struct ParticleInstance {
+    glm::vec3 position; // world space
+    float size;         // world units, the quad's side
+    glm::vec4 color;
+    float rotation;     // radians about the view axis
+};
+
+struct DrawItem {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    const Texture* texture = nullptr; // overrides the material's (sprites, the font atlas)
+    glm::mat4 model{1.0f};
+    glm::vec4 color{1.0f};             // multiplied with the material's colour
+    glm::vec4 uvRect{0, 0, 1, 1};      // u0, v0, u1, v1 (sprites)
+    const glm::mat4* skin = nullptr;   // skinned: world-space skin matrices (model is then identity)
+    int boneCount = 0;
+    const ParticleInstance* particles = nullptr; // a particle system: camera-facing quads
+    int particleCount = 0;
+    bool castShadows = true;
+    bool receiveShadows = true;
+    int sortingOrder = 0;
+    glm::vec3 sortCenter{0.0f}; // world point used to sort transparent draws
+};
+
+class DrawList {
+public:
+    void Clear() { items.clear(); }
+    void Add(const DrawItem& item) { items.push_back(item); }
+    std::vector<DrawItem>& Items() { return items; }
+    const std::vector<DrawItem>& Items() const { return items; }
+
+private:
+    std::vector<DrawItem> items;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// Draws the scene at the end of every frame through the main camera: shadows, the opaque pass,
+// the transparent pass back to front, then the screen overlays, into an off-screen image of the
+// virtual screen's size that the window shows scaled (and screenshots read back). Created only
+// when there is a GL context; its GL side stays inside render/.
+#include "platform/render/DrawList.h"
+#include "platform/render/RenderStats.h"
+#include "platform/render/ScreenOverlay.h"
+#include "platform/scene/SceneSystem.h"
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class GlDevice;
+
+class RenderSystem : public SceneSystem {
+public:
+    // Needs a current GL 3.3 (or GLES 3.0) context; throws InvalidOperationError otherwise.
+    RenderSystem(int width, int height);
+    ~RenderSystem() override;
+
+    void EndFrame(Scene& scene) override;
+
+    // Draws the scene now (EndFrame does this every frame).
+    void Render(Scene& scene);
+    // Shows the last image in the window's framebuffer, scaled to fit and letterboxed.
+    void Present(int drawableWidth, int drawableHeight);
+    // The last image as RGB rows from the top (what a PNG wants).
+    void ReadPixels(std::vector<uint8_t>& rgb) const;
+    // Writes the last image as a PNG; throws InvalidOperationError when it cannot be written.
+    void SaveScreenshot(const std::string& file) const;
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+    const RenderStats& LastFrameStats() const { return stats; }
+
+    // Every this many frames a "render" event {draws, triangles} goes to the trace.
+    static constexpr int TRACE_INTERVAL = 60;
+
+private:
+    void CollectScene(Scene& scene);
+
+    int width;
+    int height;
+    std::unique_ptr<GlDevice> device;
+    DrawList drawList;
+    OverlayList overlayList;
+    std::vector<ScreenOverlay*> overlaySources;
+    RenderStats stats;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// An RGBA image on the CPU side (rows from the bottom, as GL reads them). The renderer
+// uploads it on first use and again when its version changes (the font atlas grows).
+#include <cstdint>
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Texture {
+public:
+    enum class Filter { Point, Bilinear };
+    enum class Wrap { Clamp, Repeat };
+
+    std::string name;
+    int width = 0;
+    int height = 0;
+    int channels = 4;             // 4 = RGBA8; 1 = a single channel (the font's distance field)
+    std::vector<uint8_t> pixels;  // width × height × channels bytes
+    Filter filter = Filter::Bilinear;
+    Wrap wrap = Wrap::Clamp;
+    bool mipmaps = true;
+
+    Texture() = default;
+    Texture(int width, int height, int channels = 4);
+
+    // Reads a PNG (or any image stb_image reads); throws FileNotFoundError or InvalidDataError.
+    static std::shared_ptr<Texture> Load(const std::filesystem::path& file);
+    // A 1 × 1 white texture, the stand-in for "no texture".
+    static std::shared_ptr<Texture> White();
+
+    glm::vec4 GetPixel(int x, int y) const; // channels 0 … 1; y from the bottom
+    void SetPixel(int x, int y, const glm::vec4& rgba);
+
+    void MarkChanged() { ++version; }
+    uint64_t Version() const { return version; }
+
+private:
+    uint64_t version = 1;
+};
