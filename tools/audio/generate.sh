@@ -55,14 +55,16 @@ say en-us+m3 40 210 "heh heh" heh
 
 # ---------------------------------------------------------------------------
 echo "sound effects"
-(cd "$HERE" && "$PY" sfx.py "$WORK" "$SFX_DIR")
+(cd "$HERE" && "$PY" -B sfx.py "$WORK" "$SFX_DIR")
 
 # ---------------------------------------------------------------------------
 echo "music"
-(cd "$HERE" && "$PY" music.py "$WORK")
+(cd "$HERE" && "$PY" -B music.py "$WORK")
 for track in MainGame MainMenu; do
     # -C 2: Vorbis quality 2 (about 96 kbit/s stereo) keeps each loop small
     "${SOX[@]}" "$WORK/$track.wav" -C 2 "$MUSIC_DIR/$track.ogg"
 done
 
-echo "done: $(ls "$SFX_DIR" | wc -l) effects, $(ls "$MUSIC_DIR" | wc -l) tracks"
+# ---------------------------------------------------------------------------
+echo "checks"
+"$PY" -B "$HERE/check.py"

@@ -231,13 +231,13 @@ def sfx_green_win():
     for m, t0 in zip(notes, times):
         f = midi_hz(m)
         parts.append((t0, 0.7 * marimba(f, 0.5, tau=0.2) + 0.35 * glock(f * 2, 0.5, tau=0.25)))
-    chord = sum(glock(midi_hz(m), 1.1, tau=0.45) for m in (76, 79, 84, 88)) * 0.35
-    chord += 0.5 * marimba(midi_hz(60), 1.1, tau=0.35)
+    chord = sum(glock(midi_hz(m), 0.9, tau=0.32) for m in (76, 79, 84, 88)) * 0.35
+    chord += 0.5 * marimba(midi_hz(60), 0.9, tau=0.3)
     parts.append((0.52, chord))
     sparkle = whoosh(0.6, 6000, 11000, rng, q=1.5, peak_at=0.2) * 0.08
     parts.append((0.5, sparkle))
-    x = place(1.6, *parts)
-    return finish(room(x, rng, rt60=0.6, wet=0.2))
+    x = place(1.35, *parts)
+    return finish(room(x, rng, rt60=0.5, wet=0.2))
 
 
 def sfx_fill_complete():
@@ -248,13 +248,13 @@ def sfx_fill_complete():
     for i, m in enumerate(run):
         amp = 0.35 + 0.05 * i
         parts.append((i * 0.035, amp * bell(midi_hz(m), 0.6, tau=0.18, bright=0.7)))
-    top = 0.9 * bell(midi_hz(96), 1.1, tau=0.45, bright=0.8) + 0.5 * bell(midi_hz(103), 1.1, tau=0.35, bright=0.6)
+    top = 0.9 * bell(midi_hz(96), 0.9, tau=0.35, bright=0.8) + 0.5 * bell(midi_hz(103), 0.9, tau=0.28, bright=0.6)
     parts.append((0.33, top))
-    parts.append((0.3, 0.6 * glock(midi_hz(84), 1.0, tau=0.4)))
+    parts.append((0.3, 0.6 * glock(midi_hz(84), 0.9, tau=0.32)))
     shimmer = whoosh(0.9, 5000, 12000, rng, q=1.2, peak_at=0.35) * 0.12
     parts.append((0.05, shimmer))
-    x = place(1.4, *parts)
-    return finish(room(x, rng, rt60=0.7, wet=0.25))
+    x = place(1.2, *parts)
+    return finish(room(x, rng, rt60=0.55, wet=0.25))
 
 
 def sfx_shop_bought():
@@ -298,8 +298,8 @@ def sfx_level_success():
     nk = n_of(0.6)
     kick = sine(glide(110, 55, nk), nk) * env_exp(nk, 0.18, attack=0.001)
     parts.append((t_main, 0.9 * kick))
-    nc = n_of(1.5)
-    cym = fft_filter(rng.standard_normal(nc), band(lo=4000, hi=14000)) * env_exp(nc, 0.45, attack=0.001)
+    nc = n_of(1.7)
+    cym = fft_filter(rng.standard_normal(nc), band(lo=4000, hi=14000)) * env_exp(nc, 0.4, attack=0.001)
     parts.append((t_main, 0.25 * cym / np.max(np.abs(cym))))
     for i, m in enumerate((84, 88, 91, 96)):
         parts.append((t_main + 0.05 + 0.07 * i, 0.25 * glock(midi_hz(m), 1.0, tau=0.4)))
@@ -310,7 +310,7 @@ def sfx_level_success():
 def sfx_level_fail():
     """Sad trombone: four falling 'wah' notes, the last one wobbling."""
     rng = rng_for("LevelFail")
-    notes = [(0.0, 58, 0.32), (0.38, 57, 0.32), (0.76, 56, 0.32), (1.14, 55, 0.85)]
+    notes = [(0.0, 58, 0.3), (0.35, 57, 0.3), (0.7, 56, 0.3), (1.05, 55, 0.78)]
     parts = []
     for i, (t0, m, d) in enumerate(notes):
         n = n_of(d + 0.08)
@@ -323,8 +323,8 @@ def sfx_level_fail():
         if i == 3:
             wah = wah * (1.0 + 0.35 * np.sin(2 * np.pi * 5.0 * t) * np.clip((t - 0.3) / 0.2, 0, 1))
         parts.append((t0, brass(f, d, vib=0.35 if i == 3 else 0.0, wah=wah, bright=0.7)))
-    x = place(2.2, *parts)
-    return finish(room(x, rng, rt60=0.6, wet=0.15))
+    x = place(2.0, *parts)
+    return finish(room(x, rng, rt60=0.5, wet=0.15))
 
 
 def sfx_death():
@@ -375,20 +375,20 @@ def sfx_drum_roll():
     parts = []
     t0 = 0.0
     i = 0
-    roll_end = 1.75
+    roll_end = 1.6
     while t0 < roll_end:
         prog = t0 / roll_end
-        vel = (0.25 + 0.6 * prog ** 1.5) * (1.0 if i % 2 == 0 else 0.82) * (0.93 + 0.07 * rng.random())
+        vel = (0.4 + 0.6 * prog ** 1.3) * (1.0 if i % 2 == 0 else 0.82) * (0.93 + 0.07 * rng.random())
         parts.append((t0, snare_hit(rng, vel, dur=0.12, tone=185.0 + 10 * rng.random())))
         t0 += 1.0 / 30.0 + 0.002 * (rng.random() - 0.5)
         i += 1
-    parts.append((roll_end + 0.02, 1.3 * snare_hit(rng, 1.0, dur=0.3)))
+    parts.append((roll_end + 0.02, 1.1 * snare_hit(rng, 1.0, dur=0.3)))
     nk = n_of(0.4)
     parts.append((roll_end + 0.02, 1.1 * sine(glide(120, 50, nk), nk) * env_exp(nk, 0.12, attack=0.001)))
     nc = n_of(0.9)
     crash = fft_filter(rng.standard_normal(nc), band(lo=3500, hi=14000)) * env_exp(nc, 0.28, attack=0.001)
     parts.append((roll_end + 0.02, 0.45 * crash / np.max(np.abs(crash))))
-    x = place(2.25, *parts)
+    x = place(2.05, *parts)
     return finish(room(x, rng, rt60=0.5, wet=0.12), fout=0.05)
 
 
@@ -483,7 +483,7 @@ def sfx_muddy():
     bed = bed / np.max(np.abs(bed))
     ph = np.arange(N) / N
     loop += 0.08 * bed * np.sin(np.pi * ph) ** 2
-    loop = remove_dc(loop)
+    loop = fft_filter(loop, band(lo=18.0), pad=0.0)  # circular: keeps the loop seamless
     loop = normalize(loop, -1.0)
     return fade(loop, 0.003, 0.003)
 
