@@ -1,5 +1,6 @@
 #include "app/GameRunner.h"
 
+#include "app/SavedData.h"
 #include "core/GameComponents.h"
 #include "core/LevelManager.h"
 #include "core/RootManager.h"
@@ -19,6 +20,7 @@ unsigned long long ClockSeed() {
 } // namespace
 
 int GameRunner::Run() {
+    if (options.printAnalytics) return SavedData::PrintAnalytics(options.savePath);
     static bool registered = false;
     if (!registered) {
         RegisterPlatformComponents();
@@ -39,6 +41,8 @@ int GameRunner::Run() {
     RootManager::Clear();
     Scene scene(options.seed ? *options.seed : ClockSeed());
     scene.GetTrace().Open(options.traceFile);
+    // The settings store of --save, bound before the managers wake (they read the saved data).
+    SavedData savedData(options.savePath, scene);
     scene.Instantiate(*Template::Load(MAIN_SCENE));
     const int status = RunHeadless(scene);
     RootManager::Clear();

@@ -1,9 +1,11 @@
 #include "platform/store/SqliteStore.h"
 
 #include <sqlite3.h>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 namespace {
@@ -72,12 +74,32 @@ int QuickCheck(sqlite3* db, std::string& message) {
         const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         const bool ok = first && std::string_view(first) == "ok" && sqlite3_step(s) == SQLITE_DONE;
         rc = ok ? SQLITE_OK : SQLITE_CORRUPT;
-        if (!ok) message = std::string("integrity check failed: ") + (first ? first : "no answer");
+        if (!ok) {
+            message = std::string("integrity check failed: ") + (first ? first : "no answer");
+            // The report spans lines; the game says it in one.
+            std::replace(message.begin(), message.end(), '\n', ' ');
+        }
     } else {
         message = ErrorOf(db, rc);
     }
     sqlite3_finalize(s);
     return rc;
+}
+
+// SQLite opens a store's log before it reads the file's header, and rewrites the log's index
+// on the way; reading the header first leaves a file that is no database untouched with its
+// companions. Files that cannot be read here are left to SQLite to refuse.
+bool IsForeignFile(const std::string& path, std::string& message) {
+    static constexpr char HEADER[] = "SQLite format 3";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    char start[sizeof HEADER] = {};
+    in.read(start, sizeof start);
+    if (in.gcount() == 0) return false; // an empty file is a new store
+    if (in.gcount() == static_cast<std::streamsize>(sizeof start) && std::equal(start, start + sizeof start, HEADER))
+        return false;
+    message = "file is not a database";
+    return true;
 }
 
 std::string TimeStamp() {
@@ -144,6 +166,7 @@ struct SqliteStore::Impl {
     // Opens the file for saving: WAL journal, checked, with its tables. On failure the
     // connection is closed and `message` says why.
     int OpenFile(std::string& message) {
+        if (IsForeignFile(path, message)) return SQLITE_NOTADB;
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
@@ -155,8 +178,9 @@ struct SqliteStore::Impl {
         } else {
             message = ErrorOf(db, rc);
         }
-        if (rc == SQLITE_OK) rc = SwitchToWal(db, message);
+        // Checked before anything is written, so a damaged file is moved aside as it was found.
         if (rc == SQLITE_OK) rc = QuickCheck(db, message);
+        if (rc == SQLITE_OK) rc = SwitchToWal(db, message);
         if (rc == SQLITE_OK) rc = Exec(db, "PRAGMA synchronous=NORMAL");
         // Taking the write lock once proves that this run can save (no second copy holds it).
         if (rc == SQLITE_OK) rc = Exec(db, "BEGIN IMMEDIATE");
