@@ -1,7 +1,9 @@
 #include "platform/PlatformComponents.h"
 
 #include "platform/resources/Template.h"
+#include "platform/ui/UiToolkitComponents.h"
 
 void RegisterPlatformComponents() {
     Template::RegisterKind();
+    RegisterUiToolkitComponents();
 }

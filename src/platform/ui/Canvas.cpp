@@ -1,0 +1,124 @@
+#include "platform/ui/Canvas.h"
+
+#include "platform/core/GameError.h"
+#include "platform/scene/FieldVisitor.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/window/Screen.h"
+#include <algorithm>
+
+namespace {
+std::vector<Canvas*>& Listed() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+} // namespace
+
+void Canvas::LayoutChildren(Transform& parent, const glm::vec2& parentSize) {
+    for (Transform* child : parent.Children()) {
+        GameObject& object = child->GetGameObject();
+        if (!object.IsAlive()) continue;
+        RectTransform* rect = nullptr;
+        GridLayoutGroup* grid = nullptr;
+        for (const auto& c : object.Components()) {
+            if (!c->IsAlive()) continue;
+            if (!rect) rect = dynamic_cast<RectTransform*>(c.get());
+            if (!grid) grid = dynamic_cast<GridLayoutGroup*>(c.get());
+        }
+        if (!rect) continue; // a plain object ends the UI below it
+        rect->ReconcileWith(parentSize);
+        const glm::vec2 size = rect->SizeIn(parentSize);
+        if (grid && grid->IsEnabled()) grid->Arrange();
+        LayoutChildren(*child, size);
+    }
+}
+
+float Canvas::ScaleFactor() const {
+    const float w = static_cast<float>(Screen::Width()) / std::max(referenceResolution.x, 1.0f);
+    const float h = static_cast<float>(Screen::Height()) / std::max(referenceResolution.y, 1.0f);
+    return std::max(std::min(w, h), 1e-4f);
+}
+
+glm::vec2 Canvas::Size() const {
+    return glm::vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())) / ScaleFactor();
+}
+
+glm::vec2 Canvas::ScreenToCanvasPoint(const glm::vec2& screen) const {
+    const glm::vec2 half(Screen::Width() * 0.5f, Screen::Height() * 0.5f);
+    return (screen - half) / ScaleFactor();
+}
+
+glm::vec2 Canvas::CanvasToScreenPoint(const glm::vec2& canvas) const {
+    const glm::vec2 half(Screen::Width() * 0.5f, Screen::Height() * 0.5f);
+    return canvas * ScaleFactor() + half;
+}
+
+void Canvas::Apply() {
+    Transform& t = GetTransform();
+    const float s = ScaleFactor();
+    const glm::vec3 centre(Screen::Width() * 0.5f, Screen::Height() * 0.5f, 0.0f);
+    if (t.GetLocalScale() != glm::vec3(s)) t.SetLocalScale(glm::vec3(s));
+    if (t.GetRotation() != glm::quat(1, 0, 0, 0)) t.SetRotation(glm::quat(1, 0, 0, 0));
+    if (t.GetPosition() != centre) t.SetPosition(centre);
+    if (RectTransform* rect = GetGameObject().GetComponent<RectTransform>()) {
+        rect->anchorMin = rect->anchorMax = rect->pivot = glm::vec2(0.5f);
+        rect->sizeDelta = Size();
+    }
+}
+
+void Canvas::Layout() {
+    Apply();
+    LayoutChildren(GetTransform(), Size());
+}
+
+Transform* Canvas::FindDeep(const Transform& root, std::string_view name) {
+    for (Transform* child : root.Children()) {
+        if (!child->GetGameObject().IsAlive()) continue;
+        if (child->GetGameObject().name == name) return child;
+        if (Transform* found = FindDeep(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+const std::vector<Canvas*>& Canvas::All() { return Listed(); }
+
+void Canvas::InDrawingOrder(const Scene& scene, std::vector<Canvas*>& out) {
+    out.clear();
+    for (Canvas* c : Listed())
+        if (&c->GetScene() == &scene && c->IsAlive()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+}
+
+void Canvas::Awake() {
+    if (!GetGameObject().GetComponent<RectTransform>()) GetGameObject().AddComponent<RectTransform>();
+    Layout();
+}
+
+void Canvas::OnEnable() {
+    if (listed) return;
+    Listed().push_back(this);
+    listed = true;
+}
+
+void Canvas::OnDisable() { Unlist(); }
+
+void Canvas::Unlist() {
+    if (!listed) return;
+    auto& all = Listed();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    listed = false;
+}
+
+Canvas::~Canvas() { Unlist(); }
+
+void Canvas::VisitFields(FieldVisitor& v) {
+    v("referenceResolution", referenceResolution);
+    v("sortingOrder", sortingOrder);
+}
+
+void Canvas::Validate() const {
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0)
+        throw InvalidDataError("the reference resolution must be positive");
+}

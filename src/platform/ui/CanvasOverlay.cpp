@@ -1,0 +1,130 @@
+#include "platform/ui/CanvasOverlay.h"
+
+#include "platform/render/BuiltinMaterials.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Texture.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Shadow.h"
+#include <glm/gtc/matrix_transform.hpp>
+
+CanvasOverlay::CanvasOverlay() = default;
+CanvasOverlay::~CanvasOverlay() = default;
+
+void CanvasOverlay::LayoutAll(Scene& scene) {
+    Canvas::InDrawingOrder(scene, canvases);
+    for (Canvas* c : canvases) c->Layout();
+}
+
+void CanvasOverlay::CollectOverlay(Scene& scene, OverlayList& list) {
+    usedBatches = 0;
+    graphicCount = 0;
+    Canvas::InDrawingOrder(scene, canvases);
+    for (Canvas* c : canvases) {
+        if (!c->IsActiveAndEnabled()) continue;
+        c->Layout();
+        Visit(c->GetTransform(), 1.0f, glm::mat4(1.0f));
+    }
+    for (size_t i = 0; i < usedBatches; ++i) {
+        Batch& b = batches[i];
+        b.mesh->MarkChanged();
+        OverlayDraw draw;
+        draw.mesh = b.mesh.get();
+        draw.material = b.material;
+        draw.texture = b.texture;
+        list.Add(draw);
+    }
+}
+
+CanvasOverlay::Batch& CanvasOverlay::BatchFor(const Texture* texture, const Material* material) {
+    if (usedBatches > 0) {
+        Batch& last = batches[usedBatches - 1];
+        if (last.texture == texture && last.material == material) return last;
+    }
+    if (usedBatches == batches.size()) {
+        batches.emplace_back();
+        batches.back().mesh = std::make_unique<Mesh>();
+        batches.back().mesh->name = "Canvas";
+    }
+    Batch& b = batches[usedBatches++];
+    b.texture = texture;
+    b.material = material;
+    b.mesh->Clear();
+    return b;
+}
+
+void CanvasOverlay::Emit(Batch& batch, const glm::mat4& toScreen, const glm::vec2& offset, const glm::vec4& tint,
+                         bool shadowColour, const glm::vec4& shadow, bool useAlpha) {
+    Mesh& m = *batch.mesh;
+    const uint32_t base = static_cast<uint32_t>(m.positions.size());
+    for (const UiVertex& v : scratch.vertices) {
+        m.positions.push_back(glm::vec3(toScreen * glm::vec4(v.position + offset, 0.0f, 1.0f)));
+        m.uvs.push_back(v.uv);
+        // The text shader reads the stroke weight from the normal's x.
+        m.normals.push_back(glm::vec3(v.extra.x, 0.0f, -1.0f));
+        glm::vec4 c = v.color * tint;
+        if (shadowColour) c = glm::vec4(glm::vec3(shadow), shadow.a * (useAlpha ? c.a : tint.a));
+        m.colors.push_back(c);
+    }
+    for (uint32_t i : scratch.indices) m.indices.push_back(base + i);
+}
+
+void CanvasOverlay::Visit(Transform& node, float alpha, const glm::mat4& feedback) {
+    GameObject& object = node.GetGameObject();
+    if (!object.IsAlive() || !object.IsActiveSelf()) return;
+    Graphic* graphic = nullptr;
+    Shadow* shadow = nullptr;
+    Selectable* control = nullptr;
+    for (const auto& c : object.Components()) {
+        Component* p = c.get();
+        if (!p->IsAlive()) continue;
+        if (auto* g = dynamic_cast<CanvasGroup*>(p)) {
+            alpha *= g->alpha;
+        } else if (auto* gr = dynamic_cast<Graphic*>(p)) {
+            if (!graphic) graphic = gr;
+        } else if (auto* sh = dynamic_cast<Shadow*>(p)) {
+            if (!shadow) shadow = sh;
+        } else if (auto* se = dynamic_cast<Selectable*>(p)) {
+            if (!control) control = se;
+        }
+    }
+    if (alpha <= 0.0f) return; // nothing below a fully faded group shows
+
+    glm::mat4 drawn = feedback;
+    if (control && control->IsEnabled()) {
+        const float s = control->VisualScale();
+        if (s != 1.0f) {
+            // Pressed feedback: the control and its children drawn smaller about its pivot.
+            const glm::vec3 pivot = node.GetPosition();
+            drawn = feedback * glm::translate(glm::mat4(1.0f), pivot) * glm::scale(glm::mat4(1.0f), glm::vec3(s, s, 1.0f)) *
+                    glm::translate(glm::mat4(1.0f), -pivot);
+        }
+    }
+
+    if (graphic && graphic->IsEnabled()) {
+        const glm::vec4 tint = graphic->stateTint * glm::vec4(1.0f, 1.0f, 1.0f, alpha);
+        if (graphic->color.a * tint.a > 0.0f) {
+            scratch.Clear();
+            graphic->PopulateMesh(scratch);
+            if (!scratch.Empty()) {
+                ++graphicCount;
+                const Texture* texture = graphic->MainTexture();
+                if (!texture) texture = Texture::White().get();
+                const Material* material = graphic->material ? graphic->material.get()
+                                           : graphic->IsText()  ? &BuiltinMaterials::Text()
+                                                                : &BuiltinMaterials::Sprite();
+                const glm::mat4 toScreen = drawn * node.LocalToWorld();
+                Batch& batch = BatchFor(texture, material);
+                if (shadow && shadow->IsEnabled())
+                    Emit(batch, toScreen, shadow->effectDistance, tint, true, shadow->effectColor, shadow->useGraphicAlpha);
+                Emit(batch, toScreen, glm::vec2(0.0f), tint, false, glm::vec4(0.0f), true);
+            }
+        }
+    }
+    for (Transform* child : node.Children()) Visit(*child, alpha, drawn);
+}

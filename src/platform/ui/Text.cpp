@@ -1,0 +1,158 @@
+#include "platform/ui/Text.h"
+
+#include "platform/core/GameError.h"
+#include "platform/scene/FieldVisitor.h"
+#include "platform/scene/GameObject.h"
+#include "platform/text/Font.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiEnumField.h"
+#include "platform/ui/UiMesh.h"
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr const char* ANCHORS[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                   "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+constexpr const char* OVERFLOWS[] = {"Wrap", "Overflow"};
+// Best fit tries whole sizes; a hair of slack keeps rounding from refusing an exact fit.
+constexpr float FIT_SLACK = 0.01f;
+} // namespace
+
+Font& Text::GetFont() {
+    if (!font) font = Font::Default();
+    return *font;
+}
+
+TextSettings Text::SettingsAt(float size, float maxWidth) const {
+    TextSettings s;
+    s.fontSize = size;
+    s.color = glm::vec4(1.0f); // the label's colour multiplies at drawing, so fades need no layout
+    const int a = static_cast<int>(alignment);
+    s.alignment = a % 3 == 0 ? TextAlignment::Left : a % 3 == 1 ? TextAlignment::Center : TextAlignment::Right;
+    s.anchor = a / 3 == 0 ? TextAnchor::Top : a / 3 == 1 ? TextAnchor::Middle : TextAnchor::Bottom;
+    s.lineSpacing = lineSpacing;
+    s.maxWidth = maxWidth;
+    s.richText = richText;
+    return s;
+}
+
+bool Text::Changed() const {
+    const RectTransform* rect = GetRectTransform();
+    const Rect r = rect ? rect->GetRect() : Rect{};
+    return !built || builtText != text || builtFontSize != fontSize || builtLineSpacing != lineSpacing ||
+           builtAlignment != alignment || builtOverflow != horizontalOverflow || builtRich != richText ||
+           builtBestFit != resizeTextForBestFit || builtMin != resizeTextMinSize || builtMax != resizeTextMaxSize ||
+           builtRect != r || builtFont != font.get();
+}
+
+void Text::Rebuild() {
+    Font& f = GetFont();
+    const RectTransform* rect = GetRectTransform();
+    const Rect r = rect ? rect->GetRect() : Rect{};
+    const float wrapWidth = horizontalOverflow == Overflow::Wrap && r.width > 0 ? r.width : 0.0f;
+
+    usedSize = fontSize;
+    if (resizeTextForBestFit && r.width > 0 && r.height > 0) {
+        // The largest whole size from the range whose layout fits the rectangle.
+        auto fits = [&](float size) {
+            const TextBounds b = TextLayout::Measure(f, text, SettingsAt(size, wrapWidth));
+            return b.Size().x <= r.width + FIT_SLACK && b.Size().y <= r.height + FIT_SLACK;
+        };
+        int lo = static_cast<int>(std::ceil(std::max(resizeTextMinSize, 1.0f)));
+        int hi = static_cast<int>(std::floor(std::max(resizeTextMaxSize, resizeTextMinSize)));
+        int best = lo;
+        while (lo <= hi) {
+            const int mid = (lo + hi) / 2;
+            if (fits(static_cast<float>(mid))) {
+                best = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        usedSize = static_cast<float>(best);
+    }
+
+    bounds = TextLayout::Build(f, text, SettingsAt(usedSize, wrapWidth), quads);
+    // From the alignment point to the label's own space.
+    const int a = static_cast<int>(alignment);
+    const float x = a % 3 == 0 ? r.XMin() : a % 3 == 1 ? r.Center().x : r.XMax();
+    const float y = a / 3 == 0 ? r.YMax() : a / 3 == 1 ? r.Center().y : r.YMin();
+    const glm::vec2 origin(x, y);
+    bounds.min += origin;
+    bounds.max += origin;
+    for (GlyphQuad& q : quads) {
+        q.min += origin;
+        q.max += origin;
+    }
+
+    built = true;
+    builtText = text;
+    builtFontSize = fontSize;
+    builtLineSpacing = lineSpacing;
+    builtAlignment = alignment;
+    builtOverflow = horizontalOverflow;
+    builtRich = richText;
+    builtBestFit = resizeTextForBestFit;
+    builtMin = resizeTextMinSize;
+    builtMax = resizeTextMaxSize;
+    builtRect = r;
+    builtFont = font.get();
+}
+
+void Text::ForceMeshUpdate() {
+    if (Changed()) Rebuild();
+}
+
+TextBounds Text::GetTextBounds() {
+    ForceMeshUpdate();
+    return bounds;
+}
+
+glm::vec2 Text::FirstCharacterTopLeft() {
+    ForceMeshUpdate();
+    if (quads.empty()) return {bounds.min.x, bounds.max.y};
+    return {quads.front().min.x, quads.front().max.y};
+}
+
+float Text::FontSizeUsed() {
+    ForceMeshUpdate();
+    return usedSize;
+}
+
+float Text::PreferredWidth() { return TextLayout::Measure(GetFont(), text, SettingsAt(fontSize, 0)).Size().x; }
+
+const Texture* Text::MainTexture() const { return font ? font->Atlas().get() : nullptr; }
+
+void Text::PopulateMesh(UiMesh& out) {
+    ForceMeshUpdate();
+    for (const GlyphQuad& q : quads) {
+        const glm::vec4 c = q.color * color;
+        const uint32_t i = out.AddVertex({q.min, {q.uvRect.x, q.uvRect.y}, c, {q.weight, q.fontSize}});
+        out.AddVertex({{q.min.x, q.max.y}, {q.uvRect.x, q.uvRect.w}, c, {q.weight, q.fontSize}});
+        out.AddVertex({q.max, {q.uvRect.z, q.uvRect.w}, c, {q.weight, q.fontSize}});
+        out.AddVertex({{q.max.x, q.min.y}, {q.uvRect.z, q.uvRect.y}, c, {q.weight, q.fontSize}});
+        out.AddTriangle(i, i + 1, i + 2);
+        out.AddTriangle(i, i + 2, i + 3);
+    }
+}
+
+void Text::VisitFields(FieldVisitor& v) {
+    Graphic::VisitFields(v);
+    v("text", text);
+    v("fontSize", fontSize);
+    EnumField(v, "alignment", alignment, ANCHORS);
+    EnumField(v, "horizontalOverflow", horizontalOverflow, OVERFLOWS);
+    v("lineSpacing", lineSpacing);
+    v("richText", richText);
+    v("resizeTextForBestFit", resizeTextForBestFit);
+    v("resizeTextMinSize", resizeTextMinSize);
+    v("resizeTextMaxSize", resizeTextMaxSize);
+    v("font", font);
+}
+
+void Text::Validate() const {
+    if (fontSize <= 0) throw InvalidDataError("fontSize must be positive");
+    if (resizeTextForBestFit && (resizeTextMinSize <= 0 || resizeTextMaxSize < resizeTextMinSize))
+        throw InvalidDataError("best fit needs 0 < resizeTextMinSize <= resizeTextMaxSize");
+}
