@@ -31,15 +31,15 @@ public:
 
 private:
     void Remove() {
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(path + suffix);
     }
     std::string path;
     std::unique_ptr<SqliteStore> store;
 };
 
 // Times `op` once per iteration and reports the median and 99th percentile in microseconds.
-template <class Op>
-void TimeEach(benchmark::State& state, Op op) {
+template <class Op> void TimeEach(benchmark::State& state, Op op) {
     std::vector<double> micros;
     micros.reserve(1 << 20);
     long long i = 0;
@@ -87,7 +87,8 @@ BENCHMARK(BM_StoreGetInt);
 
 void BM_AnalyticsAppend(benchmark::State& state) {
     BenchStore store("analytics");
-    AnalyticsEvent event{.sequence = 0, .name = "level_finished", .level = "7", .completed = true, .score = 1, .time = 0};
+    AnalyticsEvent event{
+        .sequence = 0, .name = "level_finished", .level = "7", .completed = true, .score = 1, .time = 0};
     TimeEach(state, [&](long long) { store->Append(event); });
 }
 BENCHMARK(BM_AnalyticsAppend);

@@ -6,7 +6,9 @@
 
 namespace {
 // The data folder must be absolute; a relative value is ignored, as the desktop's rules say.
-bool IsUsable(const char* folder) { return folder && folder[0] == '/'; }
+bool IsUsable(const char* folder) {
+    return folder && folder[0] == '/';
+}
 
 const char* HomeFromPasswordFile() {
     const passwd* entry = getpwuid(getuid());
@@ -23,9 +25,12 @@ std::string SaveLocation::Resolve(const std::string& option) {
 std::string SaveLocation::Resolve(const std::string& option, const char* xdgDataHome, const char* home) {
     if (!option.empty()) return option;
     std::string folder;
-    if (IsUsable(xdgDataHome)) folder = xdgDataHome;
-    else if (IsUsable(home)) folder = std::string(home) + "/.local/share";
+    if (IsUsable(xdgDataHome))
+        folder = xdgDataHome;
+    else if (IsUsable(home))
+        folder = std::string(home) + "/.local/share";
     // With no home at all, the store sits beside the game's working folder.
-    else folder = ".";
+    else
+        folder = ".";
     return folder + "/" + FOLDER + "/" + FILE_NAME;
 }

@@ -35,6 +35,7 @@ int SavedData::PrintAnalytics(const std::string& saveOption) {
         std::fprintf(stderr, "pickpocket: %s\n", what.c_str());
         failed = true;
     });
-    for (const AnalyticsEvent& event : reader->ReadEvents()) std::printf("%s\n", Analytics::ToJsonLine(event).c_str());
+    for (const AnalyticsEvent& event : reader->ReadEvents())
+        std::printf("%s\n", Analytics::ToJsonLine(event).c_str());
     return failed ? 1 : 0;
 }

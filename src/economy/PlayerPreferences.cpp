@@ -34,7 +34,9 @@ void PlayerPreferences::Bind(SettingsStore* store) {
     boundStore = store;
 }
 
-void PlayerPreferences::SetLevelCoinsSource(std::function<int()> source) { levelCoinsSource = std::move(source); }
+void PlayerPreferences::SetLevelCoinsSource(std::function<int()> source) {
+    levelCoinsSource = std::move(source);
+}
 
 PlayerPreferences::PlayerPreferences(SettingsStore& store) : store(store) {
     coins = store.GetInt(COIN, 0);
@@ -59,24 +61,48 @@ void PlayerPreferences::SaveCoins(long long balance) {
     if (changed) TraceCoins();
 }
 
-void PlayerPreferences::UpdateCoins(int count) { SaveCoins(count); }
-void PlayerPreferences::AddCoin(int count) { SaveCoins(static_cast<long long>(coins) + count); }
-void PlayerPreferences::ConsumeCoin(int count) { SaveCoins(static_cast<long long>(coins) - count); }
+void PlayerPreferences::UpdateCoins(int count) {
+    SaveCoins(count);
+}
+void PlayerPreferences::AddCoin(int count) {
+    SaveCoins(static_cast<long long>(coins) + count);
+}
+void PlayerPreferences::ConsumeCoin(int count) {
+    SaveCoins(static_cast<long long>(coins) - count);
+}
 
-void PlayerPreferences::UpdatePlayerName(const std::string& newName) { store.SetString(PLAYER_NAME, newName); }
-std::string PlayerPreferences::GetPlayerName() { return store.GetString(PLAYER_NAME, DEFAULT_PLAYER_NAME); }
+void PlayerPreferences::UpdatePlayerName(const std::string& newName) {
+    store.SetString(PLAYER_NAME, newName);
+}
+std::string PlayerPreferences::GetPlayerName() {
+    return store.GetString(PLAYER_NAME, DEFAULT_PLAYER_NAME);
+}
 
-void PlayerPreferences::IncreaseLevel() { store.SetInt(LEVEL, GetLevel() + 1); }
-int PlayerPreferences::GetLevel() { return store.GetInt(LEVEL, FIRST_LEVEL); }
-void PlayerPreferences::IncreaseWinCount() { store.SetInt(WIN_COUNT, GetWinCount() + 1); }
-int PlayerPreferences::GetWinCount() { return store.GetInt(WIN_COUNT, 0); }
-void PlayerPreferences::IncreaseLoseCount() { store.SetInt(LOSE_COUNT, GetLoseCount() + 1); }
-int PlayerPreferences::GetLoseCount() { return store.GetInt(LOSE_COUNT, 0); }
+void PlayerPreferences::IncreaseLevel() {
+    store.SetInt(LEVEL, GetLevel() + 1);
+}
+int PlayerPreferences::GetLevel() {
+    return store.GetInt(LEVEL, FIRST_LEVEL);
+}
+void PlayerPreferences::IncreaseWinCount() {
+    store.SetInt(WIN_COUNT, GetWinCount() + 1);
+}
+int PlayerPreferences::GetWinCount() {
+    return store.GetInt(WIN_COUNT, 0);
+}
+void PlayerPreferences::IncreaseLoseCount() {
+    store.SetInt(LOSE_COUNT, GetLoseCount() + 1);
+}
+int PlayerPreferences::GetLoseCount() {
+    return store.GetInt(LOSE_COUNT, 0);
+}
 
 void PlayerPreferences::SaveItems(const std::vector<ShopItem>& items) {
     store.SetString(ITEMS, ShopItem::ListToString(items));
 }
-std::vector<ShopItem> PlayerPreferences::GetSavedItems() { return ShopItem::ParseList(store.GetString(ITEMS)); }
+std::vector<ShopItem> PlayerPreferences::GetSavedItems() {
+    return ShopItem::ParseList(store.GetString(ITEMS));
+}
 void PlayerPreferences::SaveActiveItems(const std::vector<ShopItem>& items) {
     store.SetString(ACTIVE_ITEMS, ShopItem::ListToString(items));
 }
@@ -92,13 +118,25 @@ std::optional<ShopItem> PlayerPreferences::GetUnlockItem() {
 void PlayerPreferences::SaveUnlockItem(const std::optional<ShopItem>& item) {
     store.SetString(UNLOCK_ITEM, item ? item->ToString() : std::string());
 }
-int PlayerPreferences::GetUnlockItemProgress() { return store.GetInt(UNLOCK_ITEM_PROGRESS, 0); }
-void PlayerPreferences::SaveUnlockItemProgress(int progress) { store.SetInt(UNLOCK_ITEM_PROGRESS, progress); }
+int PlayerPreferences::GetUnlockItemProgress() {
+    return store.GetInt(UNLOCK_ITEM_PROGRESS, 0);
+}
+void PlayerPreferences::SaveUnlockItemProgress(int progress) {
+    store.SetInt(UNLOCK_ITEM_PROGRESS, progress);
+}
 
-void PlayerPreferences::SaveSoundState(bool isMuted) { store.SetInt(SOUND_MUTED, isMuted ? MUTED : NOT_MUTED); }
-bool PlayerPreferences::IsSoundMuted() { return store.GetInt(SOUND_MUTED, NOT_MUTED) == MUTED; }
-void PlayerPreferences::SaveHapticState(bool isMuted) { store.SetInt(HAPTIC_MUTED, isMuted ? MUTED : NOT_MUTED); }
-bool PlayerPreferences::IsHapticMuted() { return store.GetInt(HAPTIC_MUTED, NOT_MUTED) == MUTED; }
+void PlayerPreferences::SaveSoundState(bool isMuted) {
+    store.SetInt(SOUND_MUTED, isMuted ? MUTED : NOT_MUTED);
+}
+bool PlayerPreferences::IsSoundMuted() {
+    return store.GetInt(SOUND_MUTED, NOT_MUTED) == MUTED;
+}
+void PlayerPreferences::SaveHapticState(bool isMuted) {
+    store.SetInt(HAPTIC_MUTED, isMuted ? MUTED : NOT_MUTED);
+}
+bool PlayerPreferences::IsHapticMuted() {
+    return store.GetInt(HAPTIC_MUTED, NOT_MUTED) == MUTED;
+}
 
 bool PlayerPreferences::SaveTogether(const std::function<void()>& writes) {
     const int coinsBefore = coins;

@@ -149,7 +149,8 @@ TEST_F(PlayerPreferencesTest, SwitchesAreMutedOnlyByAStoredOne) {
     EXPECT_EQ(store->GetInt("haptic_muted", -1), 0);
     EXPECT_TRUE(prefs.IsSoundMuted());
     EXPECT_FALSE(prefs.IsHapticMuted());
-    for (const auto& [stored, muted] : std::vector<std::pair<int, bool>>{{0, false}, {1, true}, {2, false}, {-1, false}}) {
+    for (const auto& [stored, muted] :
+         std::vector<std::pair<int, bool>>{{0, false}, {1, true}, {2, false}, {-1, false}}) {
         SCOPED_TRACE(stored);
         store->SetInt("sound_muted", stored);
         store->SetInt("haptic_muted", stored);
@@ -180,7 +181,7 @@ TEST_F(PlayerPreferencesTest, TheTraceShowsTheBalanceAtLaunchAndWheneverItChange
     PlayerPreferences& prefs = Launch();
     levelCoins = 40;
     prefs.AddCoin(40);
-    prefs.AddCoin(0);      // no change, no event
+    prefs.AddCoin(0);       // no change, no event
     prefs.UpdateCoins(290); // the same
     prefs.ConsumeCoin(90);
 

@@ -6,7 +6,8 @@ namespace {
 
 std::vector<ShopItem> Items(std::initializer_list<std::pair<int, ItemType>> list) {
     std::vector<ShopItem> items;
-    for (const auto& [uid, type] : list) items.emplace_back(uid, type);
+    for (const auto& [uid, type] : list)
+        items.emplace_back(uid, type);
     return items;
 }
 
@@ -16,7 +17,8 @@ TEST(ShopItemTextTest, ItemsAndListsFormatAsUidDashTypeJoinedByCommas) {
     EXPECT_EQ(ShopItem::ListToString({}), "");
     EXPECT_EQ(ShopItem::ListToString(Items({{3, ItemType::Hat}, {7, ItemType::Skin}})), "3-0,7-1");
     // Order and duplicates are kept as given.
-    EXPECT_EQ(ShopItem::ListToString(Items({{7, ItemType::Skin}, {3, ItemType::Hat}, {7, ItemType::Skin}})), "7-1,3-0,7-1");
+    EXPECT_EQ(ShopItem::ListToString(Items({{7, ItemType::Skin}, {3, ItemType::Hat}, {7, ItemType::Skin}})),
+              "7-1,3-0,7-1");
 }
 
 TEST(ShopItemTextTest, ItemsAreEqualByUidAndTypeAlone) {
@@ -42,9 +44,9 @@ TEST(ShopItemTextTest, ListsReadBackKeepingValidPiecesAndSkippingMalformedOnes) 
         {"3-0,,7-1", Items({{3, ItemType::Hat}, {7, ItemType::Skin}})},
         {",3-0,", Items({{3, ItemType::Hat}})},
         {"3-,-1,-,3-0", Items({{3, ItemType::Hat}})},
-        {"-3-1,4-0", Items({{4, ItemType::Hat}})},          // a negative uid cannot be stored
-        {"3-2,4-1", Items({{4, ItemType::Skin}})},          // no such type
-        {"3-0-1,4-1", Items({{4, ItemType::Skin}})},        // three parts
+        {"-3-1,4-0", Items({{4, ItemType::Hat}})},            // a negative uid cannot be stored
+        {"3-2,4-1", Items({{4, ItemType::Skin}})},            // no such type
+        {"3-0-1,4-1", Items({{4, ItemType::Skin}})},          // three parts
         {"3-0 ,+4-1, 5-0,6-1", Items({{6, ItemType::Skin}})}, // plain digits only
         {"0x3-0,3.5-0,3-1.0", {}},
         {"2147483648-0,99999999999999999999-1,1-0", Items({{1, ItemType::Hat}})}, // beyond int

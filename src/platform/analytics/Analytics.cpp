@@ -18,7 +18,9 @@ nlohmann::ordered_json Fields(const AnalyticsEvent& event) {
 }
 } // namespace
 
-void Analytics::Bind(AnalyticsLog* log) { boundLog = log; }
+void Analytics::Bind(AnalyticsLog* log) {
+    boundLog = log;
+}
 
 void Analytics::LevelStarted(const std::string& level) {
     AnalyticsEvent event;
@@ -51,7 +53,8 @@ std::string Analytics::ToJsonLine(const AnalyticsEvent& event) {
     line["seq"] = event.sequence;
     line["name"] = event.name;
     const nlohmann::ordered_json fields = Fields(event);
-    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        line[it.key()] = it.value();
     // Rounded to microseconds like the trace, so the text is the same on every machine.
     line["time"] = std::round(event.time * 1e6) / 1e6;
     return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

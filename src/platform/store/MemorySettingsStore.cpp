@@ -14,7 +14,9 @@ std::string MemorySettingsStore::GetString(std::string_view key, std::string_vie
     return v ? *v : std::string(defaultValue);
 }
 
-bool MemorySettingsStore::HasKey(std::string_view key) { return values.find(key) != values.end(); }
+bool MemorySettingsStore::HasKey(std::string_view key) {
+    return values.find(key) != values.end();
+}
 
 bool MemorySettingsStore::SetInt(std::string_view key, int value) {
     if (BatchDoomed()) return false;

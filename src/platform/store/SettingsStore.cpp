@@ -4,8 +4,10 @@
 
 void SettingsStore::ReportFailure(const std::string& what) {
     if (InBatch()) batchFailed = true;
-    if (errorHandler) errorHandler(what);
-    else std::fprintf(stderr, "settings store: %s\n", what.c_str());
+    if (errorHandler)
+        errorHandler(what);
+    else
+        std::fprintf(stderr, "settings store: %s\n", what.c_str());
 }
 
 SettingsStore::Transaction::Transaction(SettingsStore& store) : store(store) {

@@ -1,12 +1,12 @@
 #include "platform/store/SqliteStore.h"
 
-#include <sqlite3.h>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <sqlite3.h>
 
 namespace {
 namespace fs = std::filesystem;
@@ -32,7 +32,9 @@ bool IsCorruption(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-std::string ErrorOf(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
+std::string ErrorOf(sqlite3* db, int rc) {
+    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
 
 // A text parameter: a view's data may be null for the empty text, which SQLite would bind as NULL.
 int BindText(sqlite3_stmt* s, int index, std::string_view text) {
@@ -48,7 +50,9 @@ struct StatementUse {
     }
 };
 
-int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 int SwitchToWal(sqlite3* db, std::string& message) {
     sqlite3_stmt* s = nullptr;
@@ -124,7 +128,8 @@ bool AnyExists(const std::string& base) {
 std::string MoveAside(const std::string& path) {
     const std::string stem = path + ".corrupt-" + TimeStamp();
     std::string target = stem;
-    for (int n = 2; AnyExists(target); ++n) target = stem + "-" + std::to_string(n);
+    for (int n = 2; AnyExists(target); ++n)
+        target = stem + "-" + std::to_string(n);
     std::error_code ec;
     fs::rename(path, target, ec);
     if (ec) return {};
@@ -147,7 +152,8 @@ struct SqliteStore::Impl {
     ~Impl() { Close(); }
 
     void Close() {
-        for (sqlite3_stmt* s : {get, set, remove, append}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {get, set, remove, append})
+            sqlite3_finalize(s);
         get = set = remove = append = nullptr;
         sqlite3_close(db);
         db = nullptr;
@@ -296,9 +302,15 @@ std::unique_ptr<SqliteStore> SqliteStore::OpenInMemory() {
     return store;
 }
 
-bool SqliteStore::IsPersistent() const { return impl->persistent; }
-const std::string& SqliteStore::Path() const { return impl->path; }
-const std::string& SqliteStore::MovedAsidePath() const { return impl->movedAside; }
+bool SqliteStore::IsPersistent() const {
+    return impl->persistent;
+}
+const std::string& SqliteStore::Path() const {
+    return impl->path;
+}
+const std::string& SqliteStore::MovedAsidePath() const {
+    return impl->movedAside;
+}
 
 int SqliteStore::GetInt(std::string_view key, int defaultValue) {
     StatementUse use{impl->get};
@@ -323,7 +335,8 @@ std::string SqliteStore::GetString(std::string_view key, std::string_view defaul
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(use.s, 0));
         return std::string(text, static_cast<size_t>(sqlite3_column_bytes(use.s, 0)));
     }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ReportFailure("cannot read \"" + std::string(key) + "\": " + impl->Error());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        ReportFailure("cannot read \"" + std::string(key) + "\": " + impl->Error());
     return std::string(defaultValue);
 }
 
@@ -331,7 +344,8 @@ bool SqliteStore::HasKey(std::string_view key) {
     StatementUse use{impl->get};
     BindText(use.s, 1, key);
     const int rc = sqlite3_step(use.s);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ReportFailure("cannot read \"" + std::string(key) + "\": " + impl->Error());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        ReportFailure("cannot read \"" + std::string(key) + "\": " + impl->Error());
     return rc == SQLITE_ROW;
 }
 

@@ -47,7 +47,8 @@ TEST_F(AnalyticsTest, LevelEventsAreTracedAndStoredInSequenceAcrossLaunches) {
     auto store = SqliteStore::Open(path);
     const std::vector<AnalyticsEvent> events = store->ReadEvents();
     ASSERT_EQ(events.size(), 4u);
-    for (size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i].sequence, static_cast<long long>(i + 1));
+    for (size_t i = 0; i < events.size(); ++i)
+        EXPECT_EQ(events[i].sequence, static_cast<long long>(i + 1));
     EXPECT_EQ(events[0].name, "level_started");
     EXPECT_EQ(events[0].level, "7");
     EXPECT_FALSE(events[0].completed.has_value());
@@ -72,7 +73,8 @@ TEST_F(AnalyticsTest, TheProgramPrintsTheStoredEventsAsJsonLines) {
     EXPECT_EQ(run.status, 0);
     std::vector<nlohmann::json> lines;
     std::istringstream in(run.out);
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::json::parse(line));
     ASSERT_EQ(lines.size(), 2u) << run.out;
     EXPECT_EQ(lines[0], nlohmann::json::parse(R"({"seq":1,"name":"level_started","level":"12","time":0.0})"));
     EXPECT_EQ(lines[1], nlohmann::json::parse(

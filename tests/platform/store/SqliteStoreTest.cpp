@@ -1,7 +1,7 @@
 // The SQLite settings store: values and defaults, batches, what survives a killed process, and
 // what happens to a store that is damaged, locked by another copy or forbidden by permissions.
-#include "platform/store/MemorySettingsStore.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/store/MemorySettingsStore.h"
 #include "platform/store/StoreTestSupport.h"
 #include <csignal>
 #include <functional>
@@ -31,7 +31,8 @@ public:
     std::string JournalMode() {
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &s, nullptr);
-        std::string mode = sqlite3_step(s) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : "";
+        std::string mode =
+            sqlite3_step(s) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : "";
         sqlite3_finalize(s);
         return mode;
     }
@@ -64,7 +65,9 @@ struct StoreKind {
     std::function<std::unique_ptr<SettingsStore>(const std::string& path)> make;
 };
 
-void PrintTo(const StoreKind& kind, std::ostream* os) { *os << kind.name; }
+void PrintTo(const StoreKind& kind, std::ostream* os) {
+    *os << kind.name;
+}
 
 class EveryStoreTest : public ::testing::TestWithParam<StoreKind> {
 protected:
@@ -145,13 +148,16 @@ TEST_P(EveryStoreTest, ABatchSavesAllOfItsWritesOrNone) {
     EXPECT_EQ(s.GetInt("level"), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stores, EveryStoreTest,
-    ::testing::Values(StoreKind{"Sqlite", [](const std::string& p) -> std::unique_ptr<SettingsStore> { return SqliteStore::Open(p); }},
-                      StoreKind{"Memory", [](const std::string&) -> std::unique_ptr<SettingsStore> {
-                                    return std::make_unique<MemorySettingsStore>();
-                                }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stores, EveryStoreTest,
+                         ::testing::Values(StoreKind{"Sqlite",
+                                                     [](const std::string& p) -> std::unique_ptr<SettingsStore> {
+                                                         return SqliteStore::Open(p);
+                                                     }},
+                                           StoreKind{"Memory",
+                                                     [](const std::string&) -> std::unique_ptr<SettingsStore> {
+                                                         return std::make_unique<MemorySettingsStore>();
+                                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqliteStoreTest, ValuesLastAcrossReopeningInAWriteAheadLoggedFile) {
     {
@@ -191,7 +197,8 @@ TEST_F(SqliteStoreTest, AWriteThatReturnedSurvivesAKilledProcess) {
         }
         const char answer = ok ? '1' : '0';
         (void)!::write(ready[1], &answer, 1);
-        for (;;) ::pause(); // the parent kills us here, with the store still open
+        for (;;)
+            ::pause(); // the parent kills us here, with the store still open
     }
     char answer = 0;
     ASSERT_EQ(::read(ready[0], &answer, 1), 1);
@@ -238,7 +245,8 @@ TEST_F(SqliteStoreTest, AWriteThatCannotBeSavedIsReportedAndReturnsFalse) {
 
 std::string NotADatabase() {
     std::string text;
-    while (text.size() < 4096) text += "These are the player's notes, not a settings store. ";
+    while (text.size() < 4096)
+        text += "These are the player's notes, not a settings store. ";
     return text;
 }
 
@@ -246,9 +254,11 @@ std::string NotADatabase() {
 std::string DamagedDatabase(const std::string& scratch) {
     sqlite3* db = nullptr;
     sqlite3_open(scratch.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID", nullptr, nullptr,
+                 nullptr);
     for (int i = 0; i < 200; ++i) {
-        const std::string sql = "INSERT INTO settings VALUES ('key" + std::to_string(i) + "', '" + std::string(100, 'a' + i % 26) + "')";
+        const std::string sql =
+            "INSERT INTO settings VALUES ('key" + std::to_string(i) + "', '" + std::string(100, 'a' + i % 26) + "')";
         sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     }
     sqlite3_close(db);
@@ -256,7 +266,8 @@ std::string DamagedDatabase(const std::string& scratch) {
     std::filesystem::remove(scratch);
     const size_t page = 4096;
     EXPECT_GT(bytes.size(), 4 * page);
-    for (size_t i = 2 * page; i < 3 * page; ++i) bytes[i] = static_cast<char>(0xA5 ^ (i * 31));
+    for (size_t i = 2 * page; i < 3 * page; ++i)
+        bytes[i] = static_cast<char>(0xA5 ^ (i * 31));
     return bytes;
 }
 
@@ -274,7 +285,8 @@ TEST_F(SqliteStoreTest, ADamagedStoreIsMovedAsideWithItsCompanionsAndAFreshOneSt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto& name : folder.Files()) std::filesystem::remove(folder.path / name);
+        for (const auto& name : folder.Files())
+            std::filesystem::remove(folder.path / name);
         WriteBytes(path, c.bytes);
         if (c.withCompanions) {
             WriteBytes(path + "-wal", "log of the damaged store");
@@ -364,7 +376,8 @@ TEST_F(SqliteStoreTest, AStoreThatPermissionsForbidIsLeftAlone) {
     std::filesystem::permissions(folder.path, perms::all);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto& name : folder.Files()) std::filesystem::remove(folder.path / name);
+        for (const auto& name : folder.Files())
+            std::filesystem::remove(folder.path / name);
         Open()->SetInt("coin", 640);
         const std::string bytes = ReadBytes(path);
         std::filesystem::permissions(path, c.mode);
@@ -380,7 +393,8 @@ TEST_F(SqliteStoreTest, AStoreThatPermissionsForbidIsLeftAlone) {
         if (status == SKIPPED) GTEST_SKIP() << "permissions do not bind any user this test can be";
         EXPECT_EQ(status, 0);
         std::filesystem::permissions(path, perms::owner_read | perms::owner_write);
-        for (const auto& name : folder.Files()) EXPECT_EQ(name.find("corrupt"), std::string::npos) << name;
+        for (const auto& name : folder.Files())
+            EXPECT_EQ(name.find("corrupt"), std::string::npos) << name;
         EXPECT_TRUE(ReadBytes(path) == bytes) << "the store is unchanged";
     }
 }

@@ -26,15 +26,18 @@ protected:
     std::string trace = folder.File("trace.jsonl");
     std::string err = folder.File("stderr.txt");
 
-    store_test::RunResult Run() { return RunGame("--headless --seed 3 --frames 5 --save " + path + " --trace " + trace, err); }
+    store_test::RunResult Run() {
+        return RunGame("--headless --seed 3 --frames 5 --save " + path + " --trace " + trace, err);
+    }
 };
 
 TEST_F(StoreProgramTest, ASecondCopyRunsOnWithoutSavingAndLeavesTheHeldStoreAlone) {
     SqliteStore::Open(path)->SetInt("coin", 1500);
     sqlite3* first = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &first), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(first, "BEGIN IMMEDIATE; INSERT INTO settings VALUES ('held', 1);", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(first, "BEGIN IMMEDIATE; INSERT INTO settings VALUES ('held', 1);", nullptr, nullptr, nullptr),
+        SQLITE_OK);
 
     const auto run = Run();
 
@@ -52,7 +55,8 @@ TEST_F(StoreProgramTest, ASecondCopyRunsOnWithoutSavingAndLeavesTheHeldStoreAlon
     ASSERT_FALSE(coins.empty());
     EXPECT_EQ(coins[0]["saved"], 1500);
 
-    for (const auto& name : folder.Files()) EXPECT_EQ(name.find("corrupt"), std::string::npos) << name;
+    for (const auto& name : folder.Files())
+        EXPECT_EQ(name.find("corrupt"), std::string::npos) << name;
     auto store = SqliteStore::Open(path);
     EXPECT_EQ(store->GetInt("coin"), 1500);
     EXPECT_FALSE(store->HasKey("launch_count")) << "the second copy saved nothing";
@@ -60,7 +64,8 @@ TEST_F(StoreProgramTest, ASecondCopyRunsOnWithoutSavingAndLeavesTheHeldStoreAlon
 
 TEST_F(StoreProgramTest, ADamagedStoreIsMovedAsideAndTheGameStartsFresh) {
     std::string garbage;
-    while (garbage.size() < 4096) garbage += "not a settings store; ";
+    while (garbage.size() < 4096)
+        garbage += "not a settings store; ";
     store_test::WriteBytes(path, garbage);
 
     const auto run = Run();
