@@ -1,0 +1,120 @@
+#include "world/Bot.h"
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Scene.h"
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr float RAD_TO_DEG = 57.29578f;
+constexpr float DEG_TO_RAD = 0.017453292f;
+
+glm::quat YawRotation(float degrees) {
+    return glm::angleAxis(degrees * DEG_TO_RAD, glm::vec3(0, 1, 0));
+}
+
+// Normalised linear interpolation along the shorter way round.
+glm::quat Nlerp(glm::quat from, const glm::quat& to, float t) {
+    if (glm::dot(from, to) < 0) from = -from;
+    return glm::normalize(from * (1 - t) + to * t);
+}
+} // namespace
+
+void Bot::Start() {
+    rigidbody = GetGameObject().GetComponent<Rigidbody>();
+    startPos = GetTransform().GetPosition();
+    Random& random = GetScene().GetRandom();
+    chaseSpeed = random.Range(CHASE_SPEED_MIN, CHASE_SPEED_MAX);
+    patrolSpeed = random.Range(PATROL_SPEED_MIN, PATROL_SPEED_MAX);
+    // The state given at creation is the starting point of the trace, not a change.
+    tracedState = botState;
+}
+
+void Bot::FixedUpdate() {
+    TraceStateChange();
+    ActState();
+}
+
+void Bot::Angry() {}
+
+void Bot::ChaseTo(GameObject& chasedObject, ChaseCause cause) {
+    const bool alreadyChasing = botState == BotState::Chase && targetObject == &chasedObject;
+    botState = BotState::Chase;
+    targetObject = Ref<GameObject>(chasedObject);
+    if (alreadyChasing) return;
+    TraceStateChange();
+    Trace& trace = GetScene().GetTrace();
+    if (trace.Enabled())
+        trace.Event("chase", {{"bot", GetGameObject().name}, {"cause", cause == ChaseCause::Sight ? "sight" : "theft"}});
+}
+
+float Bot::GetDirection(const glm::vec3& targetPos) const {
+    const glm::vec3 pos = GetTransform().GetPosition();
+    const float degrees = std::atan2(targetPos.x - pos.x, targetPos.z - pos.z) * RAD_TO_DEG;
+    float heading = std::fmod(360.0f + degrees, 360.0f);
+    // atan2 of a hair below zero gives 360 - epsilon, which rounds to 360 in float.
+    if (heading >= 360.0f) heading -= 360.0f;
+    return heading;
+}
+
+void Bot::Steer(float heading, float speed) {
+    rotation = heading;
+    Transform& transform = GetTransform();
+    const float t = std::clamp(GetScene().Clock().fixedDeltaTime * TURN_RATE, 0.0f, 1.0f);
+    transform.SetRotation(Nlerp(transform.GetRotation(), YawRotation(heading), t));
+    const float radians = heading * DEG_TO_RAD;
+    rigidbody->SetVelocity(glm::vec3(std::sin(radians) * speed, 0, std::cos(radians) * speed));
+}
+
+void Bot::ActState() {
+    switch (botState) {
+    case BotState::Chase: {
+        GameObject* target = targetObject.TryGet();
+        if (!target) return;
+        isChasing = true;
+        Steer(GetDirection(target->GetTransform().GetPosition()), chaseSpeed);
+        break;
+    }
+    case BotState::Patrol: {
+        const glm::vec3 goal = isPatrolCompleted ? startPos : patrolPos;
+        const float heading = GetDirection(goal);
+        Steer(heading, patrolSpeed);
+        const glm::vec3 pos = GetTransform().GetPosition();
+        if (glm::distance(glm::vec3(pos.x, goal.y, pos.z), goal) < PATROL_ARRIVE_DISTANCE)
+            isPatrolCompleted = !isPatrolCompleted;
+        break;
+    }
+    case BotState::Win: {
+        if (!isChasing) return;
+        if (GameObject* target = targetObject.TryGet()) GetTransform().LookAt(target->GetTransform().GetPosition());
+        break;
+    }
+    case BotState::Idle:
+    case BotState::Fall:
+    case BotState::Lose: break;
+    }
+}
+
+void Bot::OnTriggerEnter(Collider& other) {
+    GameObject& object = other.GetGameObject();
+    if (activeTriggerObject == &object) return;
+    if (object.CompareTag("Oil")) Fall();
+    activeTriggerObject = Ref<GameObject>(object);
+}
+
+void Bot::Fall() {
+    if (!isChasing || fell) return;
+    botState = BotState::Fall;
+    fell = true;
+    TraceStateChange();
+}
+
+void Bot::TraceStateChange() {
+    if (botState == tracedState) return;
+    Trace& trace = GetScene().GetTrace();
+    if (trace.Enabled())
+        trace.Event("bot_state",
+                    {{"bot", GetGameObject().name}, {"from", BotStateName(tracedState)}, {"to", BotStateName(botState)}});
+    tracedState = botState;
+}
