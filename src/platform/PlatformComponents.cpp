@@ -1,9 +1,21 @@
 #include "platform/PlatformComponents.h"
 
 #include "platform/resources/Template.h"
+#include "platform/anim/AnimComponents.h"
+#include "platform/kit/KitComponents.h"
 #include "platform/ui/UiToolkitComponents.h"
+#include "platform/camera/CameraComponents.h"
+#include "platform/particles/ParticleComponents.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/text/TextComponents.h"
 
 void RegisterPlatformComponents() {
     Template::RegisterKind();
     RegisterUiToolkitComponents();
+    RegisterRenderComponents();
+    RegisterAnimComponents();
+    RegisterKitComponents();
+    RegisterCameraComponents();
+    RegisterParticleComponents();
+    RegisterTextComponents();
 }

@@ -28,9 +28,8 @@ private:
     void Apply(const CameraPose& pose);
 
     Ref<VirtualCamera> live;
-    Ref<VirtualCamera> previous;
-    CameraPose from;   // where a blend starts when the previous camera is gone
-    CameraPose current;
+    CameraPose from;    // where the running blend started
+    CameraPose current; // what the camera shows
     bool blending = false;
     bool hasPose = false;
     float blendElapsed = 0;

@@ -7,6 +7,13 @@ void Bounds::Encapsulate(const glm::vec3& p) {
     extents = (hi - lo) * 0.5f;
 }
 
+Bounds Bounds::Transformed(const glm::mat4& m) const {
+    // The moved box's extents: the absolute matrix times the extents.
+    glm::vec3 e(0.0f);
+    for (int axis = 0; axis < 3; ++axis) e += glm::abs(glm::vec3(m[axis])) * extents[axis];
+    return Bounds{glm::vec3(m * glm::vec4(center, 1.0f)), e};
+}
+
 int Mesh::BlendShapeIndex(const std::string& shapeName) const {
     for (size_t i = 0; i < blendShapes.size(); ++i)
         if (blendShapes[i].name == shapeName) return static_cast<int>(i);

@@ -1,6 +1,7 @@
 #pragma once
 // A triangle mesh on the CPU side: the renderer uploads it on first use and again whenever
 // its version changes (meshes rebuilt every frame, like the vision cone's fan, call MarkChanged).
+#include "platform/render/UniqueId.h"
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
@@ -12,6 +13,8 @@ struct Bounds {
     glm::vec3 Min() const { return center - extents; }
     glm::vec3 Max() const { return center + extents; }
     void Encapsulate(const glm::vec3& p);
+    // The box around this box moved through `m` (a renderer's world bounds).
+    Bounds Transformed(const glm::mat4& m) const;
 };
 
 class Mesh {
@@ -50,7 +53,10 @@ public:
     void Clear();
     void MarkChanged() { ++version; }
     uint64_t Version() const { return version; }
+    // This mesh's own number (a copy gets a new one), for the renderer's buffers.
+    uint64_t Id() const { return id.Value(); }
 
 private:
     uint64_t version = 1;
+    UniqueId id;
 };

@@ -4,11 +4,13 @@
 // virtual screen's size that the window shows scaled (and screenshots read back). Created only
 // when there is a GL context; its GL side stays inside render/.
 #include "platform/render/DrawList.h"
+#include "platform/render/RenderBatcher.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/ScreenOverlay.h"
 #include "platform/scene/SceneSystem.h"
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class GlDevice;
@@ -30,6 +32,8 @@ public:
     // Writes the last image as a PNG; throws InvalidOperationError when it cannot be written.
     void SaveScreenshot(const std::string& file) const;
 
+    // The GL version, renderer and multisampling, for messages.
+    std::string Describe() const;
     int Width() const { return width; }
     int Height() const { return height; }
     const RenderStats& LastFrameStats() const { return stats; }
@@ -45,6 +49,7 @@ private:
     std::unique_ptr<GlDevice> device;
     DrawList drawList;
     OverlayList overlayList;
+    RenderBatcher batcher;
     std::vector<ScreenOverlay*> overlaySources;
     RenderStats stats;
 };

@@ -43,5 +43,6 @@ protected:
 
 private:
     void Unlist();
+    std::shared_ptr<Material> ownMaterial; // made by GetMaterial
     bool listed = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // An RGBA image on the CPU side (rows from the bottom, as GL reads them). The renderer
 // uploads it on first use and again when its version changes (the font atlas grows).
+#include "platform/render/UniqueId.h"
 #include <cstdint>
 #include <filesystem>
 #include <glm/glm.hpp>
@@ -35,7 +36,9 @@ public:
 
     void MarkChanged() { ++version; }
     uint64_t Version() const { return version; }
+    uint64_t Id() const { return id.Value(); }
 
 private:
     uint64_t version = 1;
+    UniqueId id;
 };

@@ -13,7 +13,8 @@ class Font;
 class TextMesh : public Renderer {
 public:
     std::string text;
-    float fontSize = 1.0f;    // em height in world units (before the transform's scale)
+    float fontSize = 1.0f;      // em size in text units (rich-text <size=N> uses the same units)
+    float characterSize = 1.0f; // world units per text unit (before the transform's scale)
     glm::vec4 color{1.0f};    // multiplies the rich-text colours; alpha fades the whole label
     TextAlignment alignment = TextAlignment::Center;
     TextAnchor anchor = TextAnchor::Middle;
@@ -44,7 +45,7 @@ private:
     // What the mesh was built from.
     std::string builtText;
     TextSettings builtSettings;
-    const Font* builtFont = nullptr;
-    uint64_t builtAtlasVersion = 0;
+    float builtCharacterSize = 0;
+    const Font* builtFont = nullptr; // compared for change only
     bool built = false;
 };

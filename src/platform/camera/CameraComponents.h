@@ -1,0 +1,3 @@
+#pragma once
+// Registers Camera, VirtualCamera and CameraBrain with the template loader.
+void RegisterCameraComponents();

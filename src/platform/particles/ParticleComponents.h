@@ -1,0 +1,3 @@
+#pragma once
+// Registers ParticleSystem with the template loader.
+void RegisterParticleComponents();

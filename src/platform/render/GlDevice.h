@@ -1,0 +1,53 @@
+#pragma once
+// The GL side of the renderer: shader programs (from assets/Shaders, compiled on first use for
+// GL 3.3 core or GLES 3.0), the meshes' and textures' GPU copies (uploaded again when their
+// version changes, buffers reused), the shadow map, the multisampled image of the virtual
+// screen, and the execution of the batched passes. Needs a current context; no GL type leaves
+// this module.
+#include "platform/render/RenderBatcher.h"
+#include "platform/render/RenderStats.h"
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct FrameParams {
+    FrameView view;
+    glm::vec3 cameraRight{1, 0, 0};
+    glm::vec3 cameraUp{0, 1, 0};
+    glm::vec4 background{0.55f, 0.78f, 0.95f, 1.0f};
+    glm::vec3 lightDirection{0.3f, -0.8f, 0.5f};
+    glm::vec3 lightColor{0.0f};
+    glm::vec3 skyColor{1.0f};
+    glm::vec3 groundColor{1.0f};
+    glm::vec4 fogColor{1.0f};
+    glm::vec2 fogRange{0.0f};
+    bool shadows = false;
+    float shadowStrength = 0;
+    glm::mat4 lightViewProj{1.0f};
+    glm::mat4 overlayProj{1.0f};
+    int64_t frame = 0;
+};
+
+class GlDevice {
+public:
+    GlDevice(int width, int height);
+    ~GlDevice();
+    GlDevice(const GlDevice&) = delete;
+    GlDevice& operator=(const GlDevice&) = delete;
+
+    void Render(const FrameParams& frame, const RenderBatcher& batches, RenderStats& stats);
+    void Present(int drawableWidth, int drawableHeight);
+    void ReadPixels(std::vector<uint8_t>& rgb) const;
+    std::string Describe() const;
+
+    static constexpr int SHADOW_MAP_SIZE = 2048;
+    static constexpr int MSAA_SAMPLES = 4;
+    // GPU copies unused this many frames are freed (their mesh or texture is likely gone).
+    static constexpr int EVICT_AFTER_FRAMES = 120;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};

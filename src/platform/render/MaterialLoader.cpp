@@ -1,0 +1,118 @@
+#include "platform/render/MaterialLoader.h"
+
+#include "platform/core/GameError.h"
+#include "platform/render/Material.h"
+#include "platform/render/Texture.h"
+#include "platform/resources/Resources.h"
+#include <array>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace {
+using nlohmann::json;
+constexpr std::array<const char*, 8> SHADERS = {"Lit", "Unlit", "Sprite", "RadialFill", "Clothing", "Ground", "Text", "Particle"};
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+} // namespace
+
+bool MaterialLoader::IsKnownShader(const std::string& shader) {
+    for (const char* s : SHADERS)
+        if (shader == s) return true;
+    return false;
+}
+
+glm::vec4 MaterialLoader::ParseColor(const json& j, const std::string& where) {
+    if (j.is_string()) {
+        const std::string text = j.get<std::string>();
+        if ((text.size() == 7 || text.size() == 9) && text[0] == '#') {
+            glm::vec4 c(1.0f);
+            bool ok = true;
+            for (size_t i = 1, k = 0; i < text.size(); i += 2, ++k) {
+                const int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+                ok = ok && hi >= 0 && lo >= 0;
+                c[static_cast<int>(k)] = static_cast<float>(hi * 16 + lo) / 255.0f;
+            }
+            if (ok) return c;
+        }
+    } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        glm::vec4 c(1.0f);
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_number()) throw InvalidDataError(where + ": a colour's parts are numbers");
+            c[static_cast<int>(i)] = j[i].get<float>();
+        }
+        return c;
+    }
+    throw InvalidDataError(where + ": expected a colour like \"#RRGGBB\" or [r, g, b, a]");
+}
+
+void MaterialLoader::FromJson(const json& j, const std::string& where, Material& out) {
+    if (!j.is_object()) throw InvalidDataError(where + ": a material is a JSON object");
+    try {
+        for (const auto& [key, value] : j.items()) {
+            const std::string at = where + " " + key;
+            if (key == "shader") {
+                out.shader = value.get<std::string>();
+                if (!IsKnownShader(out.shader)) throw InvalidDataError(at + ": unknown shader \"" + out.shader + "\"");
+            } else if (key == "color") {
+                out.color = ParseColor(value, at);
+            } else if (key == "texture") {
+                const std::string texturePath = value.get<std::string>();
+                out.texture = texturePath.empty() ? nullptr : Resources::Instance().Load<Texture>(texturePath);
+            } else if (key == "blend") {
+                const std::string b = value.get<std::string>();
+                if (b == "Opaque")
+                    out.blend = BlendMode::Opaque;
+                else if (b == "Transparent")
+                    out.blend = BlendMode::Transparent;
+                else if (b == "Additive")
+                    out.blend = BlendMode::Additive;
+                else
+                    throw InvalidDataError(at + ": expected Opaque, Transparent or Additive");
+            } else if (key == "renderQueue") {
+                out.renderQueue = value.get<int>();
+            } else if (key == "doubleSided") {
+                out.doubleSided = value.get<bool>();
+            } else if (key == "depthWrite") {
+                out.depthWrite = value.get<bool>();
+            } else if (key == "floats") {
+                if (!value.is_object()) throw InvalidDataError(at + ": expected an object of numbers");
+                for (const auto& [name, f] : value.items()) {
+                    if (!f.is_number()) throw InvalidDataError(at + " " + name + ": expected a number");
+                    out.SetFloat(name, f.get<float>());
+                }
+            } else if (key == "colors") {
+                if (!value.is_object()) throw InvalidDataError(at + ": expected an object of colours");
+                for (const auto& [name, c] : value.items()) out.SetColor(name, ParseColor(c, at + " " + name));
+            } else if (key == "name") {
+                out.name = value.get<std::string>();
+            } else {
+                throw InvalidDataError(at + ": unknown material key");
+            }
+        }
+        // Blended materials draw after the opaque ones unless the file says otherwise.
+        if (out.IsTransparent() && !j.contains("renderQueue")) out.renderQueue = 3000;
+        if (out.IsTransparent() && !j.contains("depthWrite")) out.depthWrite = false;
+    } catch (const json::exception& e) {
+        throw InvalidDataError(where + ": " + e.what());
+    }
+}
+
+std::shared_ptr<Material> MaterialLoader::Load(const std::filesystem::path& file, const std::string& path) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw FileNotFoundError(path + ": cannot be read");
+    json j;
+    try {
+        j = json::parse(in);
+    } catch (const json::exception& e) {
+        throw InvalidDataError(path + ": " + e.what());
+    }
+    auto material = std::make_shared<Material>();
+    material->name = file.stem().string();
+    FromJson(j, path, *material);
+    return material;
+}

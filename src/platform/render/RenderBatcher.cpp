@@ -1,0 +1,175 @@
+#include "platform/render/RenderBatcher.h"
+
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Texture.h"
+#include <algorithm>
+#include <array>
+#include <functional>
+
+namespace {
+using Planes = std::array<glm::vec4, 6>;
+
+// The six planes of the view volume, pointing inward (rows of the view-projection matrix).
+Planes FrustumPlanes(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    Planes p = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (glm::vec4& plane : p) plane /= glm::length(glm::vec3(plane));
+    return p;
+}
+
+bool Outside(const Planes& planes, const Bounds& b) {
+    for (const glm::vec4& p : planes) {
+        const glm::vec3 n(p);
+        const float r = glm::dot(glm::abs(n), b.extents);
+        if (glm::dot(n, b.center) + p.w + r < 0) return true;
+    }
+    return false;
+}
+
+int ShaderIndex(const Material& m) { return static_cast<int>(std::hash<std::string>{}(m.shader) & 0x7fffffff); }
+
+bool Mergeable(const DrawItem& a, const DrawItem& b) {
+    return !a.skin && !b.skin && !a.particles && !b.particles && a.mesh == b.mesh && a.material == b.material &&
+           a.texture == b.texture && a.receiveShadows == b.receiveShadows;
+}
+} // namespace
+
+int RenderBatcher::MaterialOrdinal(const Material* m) {
+    const size_t mask = materialSlots.size() - 1;
+    size_t i = (reinterpret_cast<uintptr_t>(m) >> 4) * 0x9E3779B97F4A7C15ull & mask;
+    while (true) {
+        Slot& s = materialSlots[i];
+        if (s.stamp != stamp) {
+            s = Slot{m, nextOrdinal++, stamp};
+            return s.ordinal;
+        }
+        if (s.key == m) return s.ordinal;
+        i = (i + 1) & mask;
+    }
+}
+
+void RenderBatcher::Build(const std::vector<DrawItem>& items, const FrameView& view, bool shadows) {
+    opaqueRecords.clear();
+    transparentRecords.clear();
+    shadowRecords.clear();
+    opaque.clear();
+    transparent.clear();
+    shadowCasters.clear();
+    overlay.clear();
+    instances.clear();
+    particles.clear();
+    culled = 0;
+    // Keep the table at most half full; growing happens only when the scene gains materials.
+    size_t wanted = 64;
+    while (wanted < items.size() * 2) wanted *= 2;
+    if (materialSlots.size() < wanted) materialSlots.assign(wanted, Slot{});
+    if (++stamp == 0) {
+        std::fill(materialSlots.begin(), materialSlots.end(), Slot{});
+        stamp = 1;
+    }
+    nextOrdinal = 0;
+
+    const Planes planes = FrustumPlanes(view.viewProj);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        if (!item.material || (!item.mesh && !item.particles)) continue;
+        const Material& m = *item.material;
+        Record r{m.renderQueue, ShaderIndex(m), MaterialOrdinal(&m), item.texture ? item.texture->Id() : 0,
+                 item.mesh ? item.mesh->Id() : 0, glm::dot(item.sortCenter - view.cameraPosition, view.cameraForward),
+                 item.sortingOrder, static_cast<int>(i), item.receiveShadows};
+        if (shadows && item.castShadows && !m.IsTransparent() && item.mesh && !item.particles) shadowRecords.push_back(r);
+        if (!item.skin && !item.particles && item.mesh && Outside(planes, item.mesh->bounds.Transformed(item.model))) {
+            ++culled;
+            continue;
+        }
+        (m.IsTransparent() ? transparentRecords : opaqueRecords).push_back(r);
+    }
+
+    std::sort(opaqueRecords.begin(), opaqueRecords.end(), [](const Record& a, const Record& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.shader != b.shader) return a.shader < b.shader;
+        if (a.material != b.material) return a.material < b.material;
+        if (a.texture != b.texture) return a.texture < b.texture;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.receiveShadows != b.receiveShadows) return a.receiveShadows < b.receiveShadows;
+        return a.index < b.index;
+    });
+    std::sort(transparentRecords.begin(), transparentRecords.end(), [](const Record& a, const Record& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.depth != b.depth) return a.depth > b.depth; // far first
+        if (a.order != b.order) return a.order < b.order;
+        return a.index < b.index;
+    });
+    // Depth only: the mesh is all that matters.
+    std::sort(shadowRecords.begin(), shadowRecords.end(), [&](const Record& a, const Record& b) {
+        const bool sa = items[a.index].skin != nullptr, sb = items[b.index].skin != nullptr;
+        if (sa != sb) return sa < sb;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.index < b.index;
+    });
+    Emit(opaqueRecords, items, opaque, false);
+    Emit(transparentRecords, items, transparent, false);
+    Emit(shadowRecords, items, shadowCasters, true);
+}
+
+void RenderBatcher::Emit(const std::vector<Record>& sorted, const std::vector<DrawItem>& items, std::vector<Batch>& out,
+                         bool shadowPass) {
+    const DrawItem* previous = nullptr;
+    for (const Record& r : sorted) {
+        const DrawItem& item = items[r.index];
+        const bool merge = previous && !out.empty() &&
+                           (shadowPass ? (!item.skin && !previous->skin && item.mesh == previous->mesh) : Mergeable(*previous, item));
+        if (item.particles) {
+            Batch b;
+            b.mesh = item.mesh;
+            b.material = item.material;
+            b.texture = item.texture;
+            b.particles = true;
+            b.firstInstance = static_cast<int>(particles.size());
+            b.instanceCount = item.particleCount;
+            b.receiveShadows = false;
+            particles.insert(particles.end(), item.particles, item.particles + item.particleCount);
+            out.push_back(b);
+            previous = &item;
+            continue;
+        }
+        if (!merge) {
+            Batch b;
+            b.mesh = item.mesh;
+            b.material = item.material;
+            b.texture = item.texture;
+            b.firstInstance = static_cast<int>(instances.size());
+            b.skin = item.skin;
+            b.boneCount = item.boneCount;
+            b.receiveShadows = item.receiveShadows;
+            out.push_back(b);
+        }
+        instances.push_back(InstanceData{item.skin ? glm::mat4(1.0f) : item.model, item.color, item.uvRect});
+        ++out.back().instanceCount;
+        previous = &item;
+    }
+}
+
+void RenderBatcher::AddOverlay(const OverlayList& list, const Material& defaultMaterial) {
+    const OverlayDraw* previous = nullptr;
+    for (const OverlayDraw& d : list.Items()) {
+        if (!d.mesh) continue;
+        const Material* material = d.material ? d.material : &defaultMaterial;
+        const bool merge = previous && previous->mesh == d.mesh && (previous->material ? previous->material : &defaultMaterial) == material &&
+                           previous->texture == d.texture && previous->clipRect == d.clipRect;
+        if (!merge) {
+            Batch b;
+            b.mesh = d.mesh;
+            b.material = material;
+            b.texture = d.texture;
+            b.firstInstance = static_cast<int>(instances.size());
+            b.receiveShadows = false;
+            b.clipRect = d.clipRect;
+            overlay.push_back(b);
+        }
+        instances.push_back(InstanceData{d.transform, d.color, glm::vec4(0, 0, 1, 1)});
+        ++overlay.back().instanceCount;
+        previous = &d;
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Turns a frame's draw items into the passes the GPU runs, with no GL of its own: culls what
+// the camera cannot see, sorts the opaque pass by material and mesh and the transparent pass
+// back to front, and merges neighbours with the same mesh, material and texture into one
+// instanced batch. Shadow casters batch by mesh alone. All buffers are kept between frames.
+#include "platform/render/DrawList.h"
+#include "platform/render/ScreenOverlay.h"
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+struct InstanceData {
+    glm::mat4 model;
+    glm::vec4 color;
+    glm::vec4 uvRect;
+};
+
+struct Batch {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    const Texture* texture = nullptr;
+    int firstInstance = 0; // into Instances(), or into Particles() for a particle batch
+    int instanceCount = 0;
+    const glm::mat4* skin = nullptr;
+    int boneCount = 0;
+    bool particles = false;
+    bool receiveShadows = true;
+    glm::vec4 clipRect{0, 0, -1, -1}; // overlay batches
+};
+
+struct FrameView {
+    glm::mat4 viewProj{1.0f};
+    glm::vec3 cameraPosition{0.0f};
+    glm::vec3 cameraForward{0, 0, 1};
+};
+
+class RenderBatcher {
+public:
+    void Build(const std::vector<DrawItem>& items, const FrameView& view, bool shadows);
+    void AddOverlay(const OverlayList& overlay, const Material& defaultMaterial);
+
+    const std::vector<Batch>& Opaque() const { return opaque; }
+    const std::vector<Batch>& Transparent() const { return transparent; }
+    const std::vector<Batch>& ShadowCasters() const { return shadowCasters; }
+    const std::vector<Batch>& Overlay() const { return overlay; }
+    const std::vector<InstanceData>& Instances() const { return instances; }
+    const std::vector<ParticleInstance>& Particles() const { return particles; }
+    int CulledCount() const { return culled; }
+
+private:
+    struct Record {
+        int queue;
+        int shader;
+        int material;  // first-appearance order in this frame
+        uint64_t texture;
+        uint64_t mesh;
+        float depth;   // along the view, for the transparent pass
+        int order;
+        int index;     // into the items, the final tie-break
+        bool receiveShadows;
+    };
+    int MaterialOrdinal(const Material* m);
+    void Emit(const std::vector<Record>& sorted, const std::vector<DrawItem>& items, std::vector<Batch>& out, bool shadowPass);
+
+    std::vector<Record> opaqueRecords, transparentRecords, shadowRecords;
+    std::vector<Batch> opaque, transparent, shadowCasters, overlay;
+    std::vector<InstanceData> instances;
+    std::vector<ParticleInstance> particles;
+    // Open-addressing table from material to its ordinal, emptied every frame by a stamp.
+    struct Slot {
+        const Material* key = nullptr;
+        int ordinal = 0;
+        uint32_t stamp = 0;
+    };
+    std::vector<Slot> materialSlots;
+    uint32_t stamp = 0;
+    int nextOrdinal = 0;
+    int culled = 0;
+};

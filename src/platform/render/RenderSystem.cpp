@@ -1,0 +1,141 @@
+#include "platform/render/RenderSystem.h"
+
+#include "platform/camera/Camera.h"
+#include "platform/core/GameError.h"
+#include "platform/render/BuiltinMaterials.h"
+#include "platform/render/GlDevice.h"
+#include "platform/render/Light.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <stb/stb_image_write.h>
+
+namespace {
+// The sun's shadow box reaches this far behind the area it covers, for tall casters.
+constexpr float SHADOW_BACKOFF = 60.0f;
+constexpr glm::vec4 NO_CAMERA_BACKGROUND{0.55f, 0.78f, 0.95f, 1.0f};
+
+// A sphere around the part of the camera's view that gets shadows, and the light's view of it,
+// snapped to whole shadow texels so the shadows do not shimmer as the camera moves.
+glm::mat4 ShadowViewProj(const Camera& camera, const glm::vec3& lightDir, float distance) {
+    const Transform& t = camera.GetTransform();
+    const float farPlane = std::min(distance, camera.farClipPlane);
+    const float nearPlane = camera.nearClipPlane;
+    const float tanY = camera.orthographic ? 0.0f : std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    const float tanX = tanY * camera.Aspect();
+    glm::vec3 corners[8];
+    int n = 0;
+    for (float z : {nearPlane, farPlane})
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) {
+                const glm::vec3 local = camera.orthographic
+                                            ? glm::vec3(sx * camera.orthographicSize * camera.Aspect(), sy * camera.orthographicSize, z)
+                                            : glm::vec3(sx * tanX * z, sy * tanY * z, z);
+                corners[n++] = t.GetPosition() + t.GetRotation() * local;
+            }
+    glm::vec3 center(0.0f);
+    for (const glm::vec3& c : corners) center += c / 8.0f;
+    float radius = 0;
+    for (const glm::vec3& c : corners) radius = std::max(radius, glm::length(c - center));
+    radius = std::ceil(radius);
+    const glm::vec3 up = std::abs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 view = glm::lookAtLH(center - lightDir * (radius + SHADOW_BACKOFF), center, up);
+    glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, 2 * radius + SHADOW_BACKOFF + 10.0f);
+    const glm::vec4 origin = proj * view * glm::vec4(0, 0, 0, 1);
+    const float half = GlDevice::SHADOW_MAP_SIZE * 0.5f;
+    const glm::vec2 texel = glm::vec2(origin) * half;
+    const glm::vec2 offset = (glm::round(texel) - texel) / half;
+    proj[3][0] += offset.x;
+    proj[3][1] += offset.y;
+    return proj * view;
+}
+} // namespace
+
+RenderSystem::RenderSystem(int w, int h) : width(w), height(h) {
+    if (w <= 0 || h <= 0) throw ArgumentOutOfRangeError("the renderer needs a positive image size");
+    device = std::make_unique<GlDevice>(w, h);
+}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::EndFrame(Scene& scene) {
+    Render(scene);
+    const int64_t frame = scene.Clock().frameCount;
+    if (scene.GetTrace().Enabled() && frame % TRACE_INTERVAL == 0)
+        scene.GetTrace().Event("render", {{"draws", stats.draws}, {"triangles", stats.triangles}});
+}
+
+void RenderSystem::CollectScene(Scene& scene) {
+    drawList.Clear();
+    const auto& all = Renderer::All();
+    for (size_t i = 0; i < all.size(); ++i) {
+        Renderer* r = all[i];
+        if (&r->GetScene() != &scene || !r->IsActiveAndEnabled()) continue;
+        scene.RunGuarded(r, "CollectDraws", [&] { r->CollectDraws(drawList); });
+    }
+    overlayList.Clear();
+    overlaySources.assign(ScreenOverlay::All().begin(), ScreenOverlay::All().end());
+    std::stable_sort(overlaySources.begin(), overlaySources.end(),
+                     [](const ScreenOverlay* a, const ScreenOverlay* b) { return a->overlayOrder < b->overlayOrder; });
+    for (ScreenOverlay* source : overlaySources) source->CollectOverlay(scene, overlayList);
+}
+
+void RenderSystem::Render(Scene& scene) {
+    CollectScene(scene);
+    FrameParams frame;
+    frame.frame = scene.Clock().frameCount;
+    frame.overlayProj = glm::orthoLH_NO(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1000.0f, 1000.0f);
+
+    Camera* camera = Camera::Main();
+    if (camera) {
+        const Transform& t = camera->GetTransform();
+        frame.view.viewProj = camera->ViewProjection();
+        frame.view.cameraPosition = t.GetPosition();
+        frame.view.cameraForward = t.Forward();
+        frame.cameraRight = t.Right();
+        frame.cameraUp = t.Up();
+        frame.background = camera->backgroundColor;
+    } else {
+        frame.background = NO_CAMERA_BACKGROUND;
+    }
+    if (Light* light = Light::Main(); light && &light->GetScene() == &scene) {
+        frame.lightDirection = glm::normalize(light->Direction());
+        frame.lightColor = glm::vec3(light->color) * light->intensity;
+        frame.skyColor = glm::vec3(light->skyColor);
+        frame.groundColor = glm::vec3(light->groundColor);
+        frame.fogColor = light->fogColor;
+        frame.fogRange = {light->fogStart, light->fogEnd};
+        frame.shadows = light->shadows && camera;
+        frame.shadowStrength = light->shadowStrength;
+        if (frame.shadows) frame.lightViewProj = ShadowViewProj(*camera, frame.lightDirection, light->shadowDistance);
+    } else {
+        // No sun: surfaces show their flat colours.
+        frame.lightColor = glm::vec3(0.0f);
+        frame.skyColor = frame.groundColor = glm::vec3(1.0f);
+    }
+
+    if (camera) {
+        batcher.Build(drawList.Items(), frame.view, frame.shadows);
+    } else {
+        static const std::vector<DrawItem> none;
+        batcher.Build(none, frame.view, false);
+    }
+    batcher.AddOverlay(overlayList, BuiltinMaterials::Sprite());
+    device->Render(frame, batcher, stats);
+}
+
+void RenderSystem::Present(int drawableWidth, int drawableHeight) { device->Present(drawableWidth, drawableHeight); }
+
+void RenderSystem::ReadPixels(std::vector<uint8_t>& rgb) const { device->ReadPixels(rgb); }
+
+std::string RenderSystem::Describe() const { return device->Describe(); }
+
+void RenderSystem::SaveScreenshot(const std::string& file) const {
+    std::vector<uint8_t> rgb;
+    ReadPixels(rgb);
+    if (!stbi_write_png(file.c_str(), width, height, 3, rgb.data(), width * 3))
+        throw InvalidOperationError(file + ": the screenshot cannot be written");
+}

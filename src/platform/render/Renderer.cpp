@@ -1,0 +1,61 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/render/BuiltinMaterials.h"
+#include <algorithm>
+
+namespace {
+std::vector<Renderer*>& Listed() {
+    static std::vector<Renderer*> renderers;
+    return renderers;
+}
+} // namespace
+
+Renderer::~Renderer() { Unlist(); }
+
+const std::vector<Renderer*>& Renderer::All() { return Listed(); }
+
+void Renderer::OnEnable() {
+    if (listed) return;
+    Listed().push_back(this);
+    listed = true;
+}
+
+void Renderer::OnDisable() { Unlist(); }
+
+void Renderer::Unlist() {
+    if (!listed) return;
+    auto& all = Listed();
+    all.erase(std::find(all.begin(), all.end(), this));
+    listed = false;
+}
+
+std::shared_ptr<Material> Renderer::GetSharedMaterial() const {
+    return sharedMaterials.empty() ? nullptr : sharedMaterials.front();
+}
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+    if (sharedMaterials.empty())
+        sharedMaterials.push_back(std::move(material));
+    else
+        sharedMaterials.front() = std::move(material);
+    ownMaterial.reset();
+}
+
+std::shared_ptr<Material> Renderer::GetMaterial() {
+    // A renderer keeps its own copy once made, even if someone shares it onward.
+    if (ownMaterial && !sharedMaterials.empty() && sharedMaterials.front() == ownMaterial) return ownMaterial;
+    const Material& source = sharedMaterials.empty() || !sharedMaterials.front() ? DefaultMaterial() : *sharedMaterials.front();
+    ownMaterial = source.Instance();
+    if (sharedMaterials.empty())
+        sharedMaterials.push_back(ownMaterial);
+    else
+        sharedMaterials.front() = ownMaterial;
+    return ownMaterial;
+}
+
+const Material& Renderer::MaterialAt(size_t index) const {
+    if (index < sharedMaterials.size() && sharedMaterials[index]) return *sharedMaterials[index];
+    return DefaultMaterial();
+}
+
+const Material& Renderer::DefaultMaterial() const { return BuiltinMaterials::Lit(); }
