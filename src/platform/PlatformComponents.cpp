@@ -8,6 +8,7 @@
 #include "platform/particles/ParticleComponents.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/text/TextComponents.h"
+#include "platform/audio/AudioSystem.h"
 
 void RegisterPlatformComponents() {
     Template::RegisterKind();
@@ -18,4 +19,5 @@ void RegisterPlatformComponents() {
     RegisterCameraComponents();
     RegisterParticleComponents();
     RegisterTextComponents();
+    RegisterPlatformAudioComponents();
 }

@@ -1,0 +1,58 @@
+#pragma once
+// The sound device behind the audio system: an OpenAL Soft device and context, kept out of
+// every header. Plays voices (device sources) of clips with a gain and a pitch. Opening never
+// fails: without a usable device every call quietly does nothing.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class AudioClip;
+
+class AudioDevice {
+public:
+    enum class Kind {
+        None,     // nothing opened: silence
+        Speakers, // the machine's default output, mixing in real time
+        Null,     // OpenAL Soft's null output: mixes in real time into nothing
+        Loopback, // mixes only when asked, into memory (the wave file)
+    };
+
+    static std::unique_ptr<AudioDevice> OpenSpeakers();
+    static std::unique_ptr<AudioDevice> OpenNull();
+    // Throws InvalidOperationError when OpenAL Soft's loopback rendering is not available.
+    static std::unique_ptr<AudioDevice> OpenLoopback(int sampleRate, int channels);
+    ~AudioDevice();
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    Kind GetKind() const { return kind; }
+    bool IsOpen() const { return kind != Kind::None; }
+
+    // Voices; 0 is "no voice" (when the device has no more, or none at all).
+    uint32_t CreateVoice();
+    void DeleteVoice(uint32_t voice);
+    void Play(uint32_t voice, const AudioClip& clip, bool loop, float gain, float pitch);
+    void Stop(uint32_t voice);
+    void SetGain(uint32_t voice, float gain);
+    void SetPitch(uint32_t voice, float pitch);
+    void SetLoop(uint32_t voice, bool loop);
+    void SetListenerGain(float gain);
+    // The pitch a voice really plays at: above zero and within reason.
+    static float EffectivePitch(float pitch);
+
+    // Loopback only: mixes the next `frames` frames of interleaved 16-bit samples into `out`.
+    void Render(int16_t* out, int frames);
+
+private:
+    AudioDevice() = default;
+    bool MakeContext(const int* attributes);
+    uint32_t BufferOf(const AudioClip& clip);
+
+    Kind kind = Kind::None;
+    void* device = nullptr;  // ALCdevice
+    void* context = nullptr; // ALCcontext
+    void* renderSamples = nullptr; // alcRenderSamplesSOFT
+    uint64_t serial = 0;     // which opened device made a clip's buffer
+    std::vector<uint32_t> buffers;
+    std::vector<uint32_t> voices;
+};
