@@ -26,6 +26,7 @@ Scene::~Scene() {
             for (SceneSystem* s : systems) s->ComponentDestroyed(*c);
     behaviours.clear();
     objects.clear();
+    while (!systems.empty()) RemoveSystem(*systems.back());
     if (activeScene == this) activeScene = previousActive;
 }
 
@@ -91,8 +92,21 @@ GameObject* Scene::Find(const std::string& name) const {
     return nullptr;
 }
 
+void Scene::AddSystem(SceneSystem& system) {
+    if (std::find(systems.begin(), systems.end(), &system) != systems.end()) return;
+    systems.push_back(&system);
+    system.scenes.push_back(this);
+}
+
 void Scene::RemoveSystem(SceneSystem& system) {
     systems.erase(std::remove(systems.begin(), systems.end(), &system), systems.end());
+    system.scenes.erase(std::remove(system.scenes.begin(), system.scenes.end(), this), system.scenes.end());
+}
+
+SceneSystem::~SceneSystem() {
+    // Copy: RemoveSystem edits the list.
+    const std::vector<Scene*> attached = scenes;
+    for (Scene* s : attached) s->RemoveSystem(*this);
 }
 
 void Scene::ReportError(const Behaviour* caller, const char* hook, const std::string& what) {

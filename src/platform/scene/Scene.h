@@ -66,7 +66,7 @@ public:
     void Frame(float frameSeconds);
 
     // Systems; the scene does not own them.
-    void AddSystem(SceneSystem& system) { systems.push_back(&system); }
+    void AddSystem(SceneSystem& system);
     void RemoveSystem(SceneSystem& system);
     template <class T>
     T* GetSystem() const {

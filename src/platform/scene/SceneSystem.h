@@ -1,12 +1,18 @@
 #pragma once
 // An engine facility that takes part in the frame: input, physics, tweens, audio, drawing.
 // The scene calls each registered system at its moments, in registration order.
+#include <vector>
+
 class Scene;
 class Component;
 
+// A system and the scenes it serves forget each other whichever of them goes first.
 class SceneSystem {
 public:
-    virtual ~SceneSystem() = default;
+    SceneSystem() = default;
+    SceneSystem(const SceneSystem&) = delete;
+    SceneSystem& operator=(const SceneSystem&) = delete;
+    virtual ~SceneSystem();
     // Before anything else in the frame (the pointer is sampled here).
     virtual void BeginFrame(Scene&) {}
     // After every FixedUpdate of a physics step: simulate, then raise the callbacks.
@@ -17,4 +23,8 @@ public:
     virtual void EndFrame(Scene&) {}
     // A component is about to be freed; drop every pointer to it.
     virtual void ComponentDestroyed(Component&) {}
+
+private:
+    friend class Scene;
+    std::vector<Scene*> scenes; // the scenes this system is added to
 };
