@@ -56,6 +56,7 @@ const char* CommandLine::Usage() {
            "  --audio-wave FILE     render what the game plays into a WAV file\n"
            "  --safe-area X,Y,W,H   simulate a phone's safe area, in pixels from the bottom-left\n"
            "  --analytics           print the stored analytics events as JSON lines and exit\n"
+           "  --scene PATH          load this scene instead of the main one (\"Scenes/ViewDemo\")\n"
            "  --help                show this text\n";
 }
 
@@ -112,6 +113,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string& error
             if (!value(traceFile)) return false;
         } else if (a == "--screenshot") {
             if (!value(screenshotFile)) return false;
+        } else if (a == "--scene") {
+            if (!value(scene)) return false;
         } else if (a == "--audio-wave") {
             if (!value(audioWaveFile)) return false;
         } else if (a == "--size") {
@@ -135,6 +138,10 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string& error
     }
     if (!screenshotFile.empty() && !frames) {
         error = "--screenshot needs --frames N";
+        return false;
+    }
+    if (!screenshotFile.empty() && headless) {
+        error = "--screenshot draws the frames and cannot run with --headless";
         return false;
     }
     return true;

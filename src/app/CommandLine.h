@@ -15,6 +15,7 @@ struct CommandLine {
     std::string savePath;
     std::string traceFile;
     std::string screenshotFile;
+    std::string scene; // a scene to load instead of the main one
     int width = 720;
     int height = 1280;
     std::string audioWaveFile;

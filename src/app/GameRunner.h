@@ -12,6 +12,7 @@ public:
     int Run();
 
     static constexpr const char* MAIN_SCENE = "Scenes/Main";
+    static constexpr const char* VIEW_DEMO_SCENE = "Scenes/ViewDemo";
 
 private:
     int RunHeadless(Scene& scene);

@@ -18,39 +18,22 @@ constexpr float MAX_CARRY = 64.0f;
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 } // namespace
 
-void ColorKey::VisitFields(FieldVisitor& v) {
-    v("time", time);
-    v("color", color);
+namespace {
+template <class T>
+T EvaluateKeys(const std::vector<T>& keys, float t) {
+    if (keys.empty()) return T(1.0f);
+    if (keys.size() == 1 || t <= 0) return keys.front();
+    if (t >= 1) return keys.back();
+    const float at = t * static_cast<float>(keys.size() - 1);
+    const size_t i = std::min(static_cast<size_t>(at), keys.size() - 2);
+    const float f = at - static_cast<float>(i);
+    return keys[i] + (keys[i + 1] - keys[i]) * f;
 }
+} // namespace
 
-void FloatKey::VisitFields(FieldVisitor& v) {
-    v("time", time);
-    v("value", value);
-}
+glm::vec4 ParticleSystem::Evaluate(const std::vector<glm::vec4>& keys, float t) { return EvaluateKeys(keys, t); }
 
-glm::vec4 ParticleSystem::Evaluate(const std::vector<ColorKey>& keys, float t) {
-    if (keys.empty()) return glm::vec4(1.0f);
-    if (t <= keys.front().time) return keys.front().color;
-    for (size_t i = 1; i < keys.size(); ++i)
-        if (t <= keys[i].time) {
-            const float span = keys[i].time - keys[i - 1].time;
-            const float f = span > 0 ? (t - keys[i - 1].time) / span : 1.0f;
-            return glm::mix(keys[i - 1].color, keys[i].color, f);
-        }
-    return keys.back().color;
-}
-
-float ParticleSystem::Evaluate(const std::vector<FloatKey>& keys, float t) {
-    if (keys.empty()) return 1.0f;
-    if (t <= keys.front().time) return keys.front().value;
-    for (size_t i = 1; i < keys.size(); ++i)
-        if (t <= keys[i].time) {
-            const float span = keys[i].time - keys[i - 1].time;
-            const float f = span > 0 ? (t - keys[i - 1].time) / span : 1.0f;
-            return Lerp(keys[i - 1].value, keys[i].value, f);
-        }
-    return keys.back().value;
-}
+float ParticleSystem::Evaluate(const std::vector<float>& keys, float t) { return EvaluateKeys(keys, t); }
 
 void ParticleSystem::Awake() {
     // One draw from the game's random source seeds this effect's own stream.
@@ -254,10 +237,4 @@ void ParticleSystem::Validate() const {
     if (startSize.x < 0) fail("startSize must not be negative");
     if (maxParticles < 0 || burstCount < 0 || rateOverTime < 0) fail("counts and the rate must not be negative");
     if (startDelay < 0 || drag < 0) fail("startDelay and drag must not be negative");
-    auto ordered = [](const auto& keys) {
-        for (size_t i = 1; i < keys.size(); ++i)
-            if (keys[i].time < keys[i - 1].time) return false;
-        return true;
-    };
-    if (!ordered(colorOverLifetime) || !ordered(sizeOverLifetime)) fail("curve keys must be in time order");
 }

@@ -15,18 +15,6 @@ class Texture;
 
 enum class SimulationSpace { Local, World };
 
-struct ColorKey {
-    float time = 0; // 0 … 1 of the particle's life
-    glm::vec4 color{1.0f};
-    void VisitFields(FieldVisitor& v);
-};
-
-struct FloatKey {
-    float time = 0;
-    float value = 1;
-    void VisitFields(FieldVisitor& v);
-};
-
 struct Particle {
     glm::vec3 position; // in the simulation space
     glm::vec3 velocity;
@@ -68,9 +56,10 @@ public:
     float shapeRadius = 0.0f;
     glm::vec3 shapeBox{0.0f}; // half sizes
 
-    // Over the particle's life (empty: constant).
-    std::vector<ColorKey> colorOverLifetime; // multiplies the start colour
-    std::vector<FloatKey> sizeOverLifetime;  // multiplies the start size
+    // Over the particle's life: keys spread evenly from birth (first) to death (last), linear
+    // between them; empty keeps the start values.
+    std::vector<glm::vec4> colorOverLifetime; // multiplies the start colour
+    std::vector<float> sizeOverLifetime;      // multiplies the start size
 
     std::shared_ptr<Texture> texture; // the quads' picture; the material's texture when empty
 
@@ -85,9 +74,9 @@ public:
 
     int ParticleCount() const { return static_cast<int>(particles.size()); }
     const std::vector<Particle>& Particles() const { return particles; }
-    // The value of a curve at `t` (0 … 1), linear between keys, clamped at the ends.
-    static glm::vec4 Evaluate(const std::vector<ColorKey>& keys, float t);
-    static float Evaluate(const std::vector<FloatKey>& keys, float t);
+    // The value of evenly spread keys at `t` (0 … 1), linear between them (1 when empty).
+    static glm::vec4 Evaluate(const std::vector<glm::vec4>& keys, float t);
+    static float Evaluate(const std::vector<float>& keys, float t);
 
     Bounds GetWorldBounds() const override;
     void CollectDraws(DrawList& list) override;

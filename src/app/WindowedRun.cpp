@@ -1,0 +1,74 @@
+#include "app/WindowedRun.h"
+
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/Scene.h"
+#include "platform/window/Screen.h"
+#include "platform/window/Window.h"
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+}
+
+WindowedRun::WindowedRun(const CommandLine& o, InputSystem& in) : options(o), input(in) {
+    WindowSettings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.hidden = !options.screenshotFile.empty();
+    window = Window::Create(settings);
+    renderer = std::make_unique<RenderSystem>(options.width, options.height);
+    if (!options.screenshotFile.empty())
+        std::fprintf(stderr, "rendering %dx%d with %s (%s)\n", options.width, options.height, window->Describe().c_str(),
+                     renderer->Describe().c_str());
+}
+
+WindowedRun::~WindowedRun() {
+    // The renderer's GL objects go before the context that holds them.
+    renderer.reset();
+    window.reset();
+}
+
+void WindowedRun::Attach(Scene& scene) { scene.AddSystem(*renderer); }
+
+long long WindowedRun::Run(Scene& scene, const std::function<bool(long long)>& shouldStop) {
+    const bool screenshot = !options.screenshotFile.empty();
+    const float fixedSeconds = 1.0f / options.fps;
+    long long frame = 0;
+    int vsync = 0;
+    Clock::time_point last = Clock::now();
+    while (!shouldStop(frame) && !window->ShouldClose()) {
+        const Clock::time_point start = Clock::now();
+        window->PollEvents(input.Queue(), scene.Clock().frameCount);
+        if (Screen::VSyncCount() != vsync) {
+            vsync = Screen::VSyncCount();
+            window->SetVSync(vsync);
+        }
+        // A screenshot steps the game like a headless run; play follows the wall clock.
+        const float elapsed = std::chrono::duration<float>(start - last).count();
+        const float dt = screenshot || frame == 0 ? fixedSeconds : std::clamp(elapsed, 0.0f, MAX_FRAME_SECONDS);
+        last = start;
+        scene.Frame(dt);
+        if (!screenshot) {
+            const glm::ivec2 drawable = window->DrawableSize();
+            renderer->Present(drawable.x, drawable.y);
+            window->SwapBuffers();
+            // Sleep what is left of the frame at the target rate (vertical sync is off).
+            const float target = scene.Clock().targetFrameRate > 0 ? scene.Clock().targetFrameRate : 60.0f;
+            const auto budget = std::chrono::duration<double>(1.0 / target);
+            const auto spent = Clock::now() - start;
+            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        }
+        scene.Clock().lastFrameRealSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        ++frame;
+    }
+    if (screenshot) {
+        renderer->SaveScreenshot(options.screenshotFile);
+        std::printf("saved %s after %lld frames (%d draws, %lld triangles in the last)\n", options.screenshotFile.c_str(), frame,
+                    renderer->LastFrameStats().draws, static_cast<long long>(renderer->LastFrameStats().triangles));
+    }
+    return frame;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The run with a window: opens it (hidden, and off-screen where there is no display, for a
+// screenshot), adds the renderer to the scene, and drives the frame loop: window events into
+// the input queue, the frame, the picture shown, the rest of the frame slept away to the
+// target frame rate. A screenshot run steps the game at the fixed 1/fps like a headless run
+// and saves the last frame.
+#include "app/CommandLine.h"
+#include <functional>
+#include <memory>
+
+class Scene;
+class Window;
+class RenderSystem;
+class InputSystem;
+
+class WindowedRun {
+public:
+    // Throws InvalidOperationError when no window with GL can be opened.
+    WindowedRun(const CommandLine& options, InputSystem& input);
+    ~WindowedRun();
+
+    void Attach(Scene& scene);
+    // Runs until `shouldStop(frame)` says so or the player closes the window; returns the
+    // number of frames run. Writes the screenshot when one was asked for.
+    long long Run(Scene& scene, const std::function<bool(long long)>& shouldStop);
+
+    // The longest frame the game's clock takes from the wall clock (a stall does not jump).
+    static constexpr float MAX_FRAME_SECONDS = 0.1f;
+
+private:
+    const CommandLine& options;
+    InputSystem& input;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<RenderSystem> renderer;
+};
