@@ -1,6 +1,10 @@
 #include "core/GameComponents.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "world/Bot.h"
+#include "world/FieldOfView.h"
 
 void RegisterWorldComponents() {
     [[maybe_unused]] auto& r = ComponentRegistry::Instance();
+    r.Register<Bot>("Bot");
+    r.Register<FieldOfView>("FieldOfView");
 }
