@@ -145,6 +145,12 @@ public:
         where = outer;
     }
     void Struct(const char* name, StructField& s) override {
+        // An array element is the current level already; Array checks its fields when done.
+        if (!name || !*name) {
+            if (!stack.back().node->is_object()) Fail(name, "expected an object");
+            s.Visit(*this);
+            return;
+        }
         const json* j = Find(name);
         if (!j) return;
         if (!j->is_object()) Fail(name, "expected an object");
