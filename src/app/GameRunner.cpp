@@ -1,14 +1,20 @@
 #include "app/GameRunner.h"
 
 #include "app/SavedData.h"
+#include "app/WindowedRun.h"
 #include "core/GameComponents.h"
 #include "core/LevelManager.h"
 #include "core/RootManager.h"
 #include "platform/PlatformComponents.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/camera/Camera.h"
+#include "platform/input/InputSystem.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenEngine.h"
+#include "platform/tween/TweenEngine.h"
+#include "platform/window/Screen.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,16 +35,24 @@ int GameRunner::Run() {
         RegisterGameComponents();
         registered = true;
     }
-    if (!options.headless && !HasDisplay()) {
+    // A screenshot needs no display: it renders off-screen.
+    if (!options.headless && !HasDisplay() && options.screenshotFile.empty()) {
         std::fprintf(stderr, "No display found (DISPLAY and WAYLAND_DISPLAY are unset): running the headless autopilot demo.\n");
         options.headless = true;
         options.autopilot = true;
         if (!options.frames && !options.levels) options.levels = 3;
     }
-    if (!options.headless) {
-        // The window arrives with the renderer; until then a windowed run plays headless.
-        options.headless = true;
+    Screen::Reset();
+    Screen::SetSize(options.width, options.height);
+    if (options.safeArea) {
+        const std::vector<int>& a = *options.safeArea;
+        Screen::SetSafeArea(ScreenRect{static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]), static_cast<float>(a[3])});
     }
+    // Pointer input: the window, the --input script and the autopilot share one queue.
+    InputSystem input;
+    if (!options.inputFile.empty()) input.Queue().LoadScript(options.inputFile);
+    std::unique_ptr<WindowedRun> windowed;
+    if (!options.headless) windowed = std::make_unique<WindowedRun>(options, input);
 
     RootManager::Clear();
     Scene scene(options.seed ? *options.seed : ClockSeed());
@@ -50,11 +64,29 @@ int GameRunner::Run() {
                       : options.headless             ? AudioSystem::Output::Silent
                                                      : AudioSystem::Output::Speakers,
                       options.audioWaveFile);
+    // Tweens, and sound: the machine's output in a window, a silent device headless, or the
+    // --audio-wave file mixed in step with game time.
+    TweenEngine tweens(scene);
+    AudioSystem audio(scene,
+                      !options.audioWaveFile.empty() ? AudioSystem::Output::Wave
+                      : options.headless             ? AudioSystem::Output::Silent
+                                                     : AudioSystem::Output::Speakers,
+                      options.audioWaveFile);
+    scene.AddSystem(input);
+    if (windowed) windowed->Attach(scene);
     scene.GetTrace().Open(options.traceFile);
     // The settings store of --save, bound before the managers wake (they read the saved data).
     SavedData savedData(options.savePath, scene);
-    scene.Instantiate(*Template::Load(MAIN_SCENE));
-    const int status = RunHeadless(scene);
+    scene.Instantiate(*Template::Load(options.scene.empty() ? MAIN_SCENE : options.scene));
+    // Until the game's street has a camera, a window shows the renderer's demo street.
+    if (windowed && options.scene.empty() && !Camera::Main()) scene.Instantiate(*Template::Load(VIEW_DEMO_SCENE));
+    int status = 0;
+    if (windowed) {
+        windowed->Run(scene, [this](long long frame) { return ShouldStop(frame); });
+        status = scene.ErrorCount() > 0 ? 3 : 0;
+    } else {
+        status = RunHeadless(scene);
+    }
     RootManager::Clear();
     return status;
 }
