@@ -7,12 +7,10 @@
 #include "core/RootManager.h"
 #include "platform/PlatformComponents.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/camera/Camera.h"
 #include "platform/input/InputSystem.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
-#include "platform/tween/TweenEngine.h"
 #include "platform/tween/TweenEngine.h"
 #include "platform/window/Screen.h"
 #include <chrono>
@@ -56,14 +54,6 @@ int GameRunner::Run() {
 
     RootManager::Clear();
     Scene scene(options.seed ? *options.seed : ClockSeed());
-    // Tweens, and sound: the machine's output in a window, a silent device headless, or the
-    // --audio-wave file mixed in step with game time.
-    TweenEngine tweens(scene);
-    AudioSystem audio(scene,
-                      !options.audioWaveFile.empty() ? AudioSystem::Output::Wave
-                      : options.headless             ? AudioSystem::Output::Silent
-                                                     : AudioSystem::Output::Speakers,
-                      options.audioWaveFile);
     // Tweens, and sound: the machine's output in a window, a silent device headless, or the
     // --audio-wave file mixed in step with game time.
     TweenEngine tweens(scene);
