@@ -1,0 +1,32 @@
+#pragma once
+// The kit's generated meshes: the body of a preset and every style of clothing, hair, beard,
+// underwear and the thief's parts, built procedurally from the preset's avatar (joints) and body
+// profile (shape). Generation is deterministic and cached: every pedestrian wearing the same
+// style shares one mesh; colours come from the renderer's material, shading details from the
+// vertex colours (white shows the material's colour as it is).
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Avatar;
+class Mesh;
+struct BodyProfile;
+
+class CharacterMeshes {
+public:
+    // The body: skin everywhere, dark eyes and mouth. Without a head (the thief's suit) it ends
+    // at the neck; as a suit its hands are gloves and it carries a belt.
+    static std::shared_ptr<Mesh> Body(const Avatar& avatar, const BodyProfile& profile, bool withHead, bool suit);
+    // A piece by style name ("TShirt", "Jeans", "Cap", "Ponytail", "Backpack" …) for a renderer
+    // at `rendererOffset` from the character's root. Unknown styles are InvalidDataError.
+    static std::shared_ptr<Mesh> Piece(const std::string& style, const Avatar& avatar, const BodyProfile& profile,
+                                       const glm::vec3& rendererOffset = glm::vec3(0));
+    static bool HasStyle(const std::string& style);
+    static std::vector<std::string> StyleNames();
+    // Where the crown of the head is, from the head bone (hats sit there).
+    static glm::vec3 HeadTop(const BodyProfile& profile);
+    // The bones' rest positions relative to the character's root, in the avatar's order.
+    static std::vector<glm::vec3> BonePositions(const Avatar& avatar);
+    static void ClearCache();
+};

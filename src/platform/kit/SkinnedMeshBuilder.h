@@ -1,0 +1,100 @@
+#pragma once
+// Builds low-poly skinned meshes from simple solids: tubes of elliptical rings (limbs, torso,
+// sleeves), ellipsoids (heads, hands, buns) and boxes (phones, badges). Every vertex carries up
+// to four bone weights and a colour, and what the body's blend shapes need: its distance from
+// the limb's axis for "Fat" and "Slim", and whether it lies on the chest for "Breast". Clothes
+// are built the same way over the same rings, so they swell and slim with the body under them.
+#include <array>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
+
+class Mesh;
+
+// Up to four bones and their weights (they need not add up to one; the mesh is normalised).
+struct BoneWeights {
+    std::array<int, 4> bone{0, 0, 0, 0};
+    std::array<float, 4> weight{1, 0, 0, 0};
+
+    static BoneWeights One(int b) { return BoneWeights{{b, 0, 0, 0}, {1, 0, 0, 0}}; }
+    // `a` blended into `b` by t (0 … 1).
+    static BoneWeights Blend(int a, int b, float t);
+};
+
+class SkinnedMeshBuilder {
+public:
+    struct Ring {
+        glm::vec3 center{0};
+        float rx = 0.1f;  // half width across the tube's "right" axis
+        float rz = 0.1f;  // half depth across its "front" axis
+        BoneWeights weights;
+        float fat = 0;    // outward growth at full "Fat", in scene units
+        float slim = 0;   // inward shrink at full "Slim"
+        float squareness = 0; // 0 round … 1 boxy cross-section
+        // Skirts: the left and right halves lean toward these bones by `sideBlend` (0 … 1).
+        int leftBone = -1, rightBone = -1;
+        float sideBlend = 0;
+        float fullness = 0; // outward growth of a backpack's "Fullness" shape at weight 100
+    };
+    // Chest bumps of the "Breast" shape: two centres, a radius and the forward growth at full weight.
+    struct BreastShape {
+        glm::vec3 left{0}, right{0};
+        float radius = 0.08f;
+        float amount = 0.05f;
+    };
+
+    void SetColor(const glm::vec4& c) { color = c; }
+    // Whether the next solids lie on the chest (and take the "Breast" shape).
+    void SetChest(bool on) { chest = on; }
+    void SetBreastShape(const BreastShape& b) { breast = b; }
+
+    // A tube through the rings, `sides` around, closed with rounded caps where asked. Below
+    // `floorY` every vertex is pressed flat onto it (soles).
+    void Tube(const std::vector<Ring>& rings, int sides, bool capStart, bool capEnd, float floorY = -1e9f);
+    // An ellipsoid of `radii`, turned by `rotation`, with one set of weights.
+    void Ellipsoid(const glm::vec3& center, const glm::vec3& radii, const BoneWeights& w, int rings = 6, int sides = 10,
+                   const glm::quat& rotation = glm::quat(1, 0, 0, 0), float fat = 0);
+    // The upper part of an ellipsoid, from the top down to `cutY` of its height (-1 bottom … 1 top),
+    // open at the cut: a hair or hat shell.
+    void Dome(const glm::vec3& center, const glm::vec3& radii, float cutY, const BoneWeights& w, int rings = 5,
+              int sides = 12, const glm::quat& rotation = glm::quat(1, 0, 0, 0));
+    // A flat-shaded box.
+    void Box(const glm::vec3& center, const glm::vec3& halfExtents, const BoneWeights& w,
+             const glm::quat& rotation = glm::quat(1, 0, 0, 0));
+    // A flat disc facing `normal`, both sides (brims).
+    void Disc(const glm::vec3& center, const glm::vec3& normal, float rx, float rz, float innerScale, const BoneWeights& w,
+              int sides = 14, float thickness = 0.01f);
+
+    size_t VertexCount() const { return positions.size(); }
+    // Writes the mesh: smooth normals, weights, colours, the "Breast", "Slim" and "Fat" blend
+    // shapes (in that order; a mesh with a "Fullness" growth has that one shape alone), and bind poses for bones at `boneModelPositions` seen from a
+    // renderer at `rendererOffset` (both relative to the character's root; bones unrotated).
+    void Finish(Mesh& out, const std::string& name, const std::vector<glm::vec3>& boneModelPositions,
+                const glm::vec3& rendererOffset = glm::vec3(0)) const;
+
+    static constexpr const char* SHAPE_BREAST = "Breast";
+    static constexpr const char* SHAPE_SLIM = "Slim";
+    static constexpr const char* SHAPE_FAT = "Fat";
+    static constexpr const char* SHAPE_FULLNESS = "Fullness";
+
+private:
+    struct VertexInfo {
+        glm::vec3 radial{0}; // unit direction away from the solid's axis
+        float fat = 0, slim = 0, fullness = 0;
+        bool chest = false;
+    };
+    uint32_t AddVertex(const glm::vec3& p, const BoneWeights& w, const VertexInfo& info);
+    void AddTriangle(uint32_t a, uint32_t b, uint32_t c, const glm::vec3& inside);
+
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec4> colors;
+    std::vector<BoneWeights> weights;
+    std::vector<VertexInfo> infos;
+    std::vector<uint32_t> indices;
+    std::vector<uint8_t> flat; // per vertex: keep the normal given (boxes)
+    std::vector<glm::vec3> flatNormals;
+    glm::vec4 color{1};
+    bool chest = false;
+    BreastShape breast;
+};
