@@ -1,8 +1,6 @@
 #include "platform/ui/Button.h"
 
-#include "platform/core/GameError.h"
 #include "platform/scene/FieldVisitor.h"
-#include "platform/ui/UiMethodRegistry.h"
 
 void Button::Press() {
     if (IsInteractable()) onClick.Invoke();
@@ -12,11 +10,7 @@ void Button::OnPointerClick(const glm::vec2&) { Press(); }
 
 void Button::VisitFields(FieldVisitor& v) {
     Selectable::VisitFields(v);
-    v("onClick", onClick.calls);
+    v("onClick", onClick.call);
 }
 
-void Button::Validate() const {
-    for (const UiCall& call : onClick.calls)
-        if (!UiMethodRegistry::Instance().Has(call.component, call.method))
-            throw InvalidDataError("onClick calls " + call.component + "." + call.method + ", which no module has registered");
-}
+void Button::Validate() const { onClick.call.Check("onClick"); }

@@ -1,6 +1,6 @@
 #pragma once
 // A control that runs its click event when the pointer goes down on it and comes up over it
-// again while it is interactable. The template binds calls ("onClick": [...]); code adds
+// again while it is interactable. The template binds a call ("onClick": {...}); code adds
 // listeners: button.onClick.AddListener([this] { CloseShop(); }).
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiEvent.h"

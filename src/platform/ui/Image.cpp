@@ -180,7 +180,7 @@ void Image::AddRadialFill(UiMesh& out, glm::vec2 min, glm::vec2 max, glm::vec4 u
 void Image::VisitFields(FieldVisitor& v) {
     Graphic::VisitFields(v);
     v("sprite", sprite);
-    EnumField(v, "type", type, TYPES);
+    EnumField(v, "imageType", type, TYPES); // "type" names the component in templates
     v("preserveAspect", preserveAspect);
     v("fillCenter", fillCenter);
     EnumField(v, "fillMethod", fillMethod, FILL_METHODS);

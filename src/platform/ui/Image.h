@@ -19,7 +19,7 @@ public:
 
     // Designer data.
     std::shared_ptr<Sprite> sprite;
-    Type type = Type::Simple;
+    Type type = Type::Simple; // "imageType" in templates
     bool preserveAspect = false;
     bool fillCenter = true;
     FillMethod fillMethod = FillMethod::Radial360;

@@ -90,9 +90,10 @@ void InputField::VisitFields(FieldVisitor& v) {
     v("textComponent", textComponent);
     v("placeholder", placeholder);
     v("characterLimit", characterLimit);
-    v("onEndEdit", onEndEdit.calls);
+    v("onEndEdit", onEndEdit.call);
 }
 
 void InputField::Validate() const {
     if (characterLimit < 0) throw InvalidDataError("characterLimit cannot be negative");
+    onEndEdit.call.Check("onEndEdit");
 }

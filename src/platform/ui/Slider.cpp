@@ -112,9 +112,10 @@ void Slider::VisitFields(FieldVisitor& v) {
     v("maxValue", maxValue);
     v("wholeNumbers", wholeNumbers);
     v("value", value);
-    v("onValueChanged", onValueChanged.calls);
+    v("onValueChanged", onValueChanged.call);
 }
 
 void Slider::Validate() const {
     if (minValue > maxValue) throw InvalidDataError("minValue is above maxValue");
+    onValueChanged.call.Check("onValueChanged");
 }

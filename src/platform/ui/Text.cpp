@@ -14,6 +14,9 @@ namespace {
 constexpr const char* ANCHORS[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
                                    "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
 constexpr const char* OVERFLOWS[] = {"Wrap", "Overflow"};
+// The layout's colour for text outside <color> tags: no tag yields it, so drawing can tell the
+// two apart and give untagged text the label's colour.
+constexpr glm::vec4 UNTAGGED(-1.0f);
 // Best fit tries whole sizes; a hair of slack keeps rounding from refusing an exact fit.
 constexpr float FIT_SLACK = 0.01f;
 } // namespace
@@ -26,7 +29,7 @@ Font& Text::GetFont() {
 TextSettings Text::SettingsAt(float size, float maxWidth) const {
     TextSettings s;
     s.fontSize = size;
-    s.color = glm::vec4(1.0f); // the label's colour multiplies at drawing, so fades need no layout
+    s.color = UNTAGGED; // the label's colour goes in at drawing, so colour tweens need no layout
     const int a = static_cast<int>(alignment);
     s.alignment = a % 3 == 0 ? TextAlignment::Left : a % 3 == 1 ? TextAlignment::Center : TextAlignment::Right;
     s.anchor = a / 3 == 0 ? TextAnchor::Top : a / 3 == 1 ? TextAnchor::Middle : TextAnchor::Bottom;
@@ -112,7 +115,10 @@ TextBounds Text::GetTextBounds() {
 glm::vec2 Text::FirstCharacterTopLeft() {
     ForceMeshUpdate();
     if (quads.empty()) return {bounds.min.x, bounds.max.y};
-    return {quads.front().min.x, quads.front().max.y};
+    // Glyph quads carry the distance field's margin around the outline: take it off.
+    const GlyphQuad& q = quads.front();
+    const float margin = GetFont().DistanceRange() * q.fontSize;
+    return {q.min.x + margin, q.max.y - margin};
 }
 
 float Text::FontSizeUsed() {
@@ -127,7 +133,8 @@ const Texture* Text::MainTexture() const { return font ? font->Atlas().get() : n
 void Text::PopulateMesh(UiMesh& out) {
     ForceMeshUpdate();
     for (const GlyphQuad& q : quads) {
-        const glm::vec4 c = q.color * color;
+        // A <color> tag sets the colour of its run; the label's alpha still fades everything.
+        const glm::vec4 c = q.color == UNTAGGED ? color : glm::vec4(glm::vec3(q.color), q.color.a * color.a);
         const uint32_t i = out.AddVertex({q.min, {q.uvRect.x, q.uvRect.y}, c, {q.weight, q.fontSize}});
         out.AddVertex({{q.min.x, q.max.y}, {q.uvRect.x, q.uvRect.w}, c, {q.weight, q.fontSize}});
         out.AddVertex({q.max, {q.uvRect.z, q.uvRect.w}, c, {q.weight, q.fontSize}});

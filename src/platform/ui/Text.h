@@ -3,6 +3,8 @@
 // game's font): plain or rich text (<size=55>, <color=#RRGGBB>, <b>; a tag the engine does not
 // understand shows as written), aligned in its rectangle on nine points, wrapped at the
 // rectangle's width or left to overflow, and optionally sized down to fit ("best fit").
+// `color` is the colour of untagged text; a <color> tag overrides it for its run, and the
+// label's alpha fades all of it.
 //
 // Labels do not take the pointer unless `raycastTarget` is set: a caption never hides its
 // button or what lies below it.

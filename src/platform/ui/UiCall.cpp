@@ -16,3 +16,8 @@ void UiCall::VisitFields(FieldVisitor& v) {
     v("component", component);
     v("method", method);
 }
+
+void UiCall::Check(const char* event) const {
+    if (IsSet() && !UiMethodRegistry::Instance().Has(component, method))
+        throw InvalidDataError(std::string(event) + " calls " + component + "." + method + ", which no module has registered");
+}

@@ -3,7 +3,7 @@
 // (registered in UiMethodRegistry), on the object `target` of the template, or, without a
 // target, on the first such component of the scene (the managers).
 //
-//   "onClick": [ { "component": "GameplayManager", "method": "StartGame" } ]
+//   "onClick": { "component": "GameplayManager", "method": "StartGame" }
 #include "platform/scene/FieldVisitor.h"
 #include "platform/scene/Ref.h"
 #include <string>
@@ -16,6 +16,9 @@ struct UiCall {
     std::string component;
     std::string method;
 
+    bool IsSet() const { return !component.empty(); }
     void Run(Scene& scene) const;
+    // Throws InvalidDataError when the method is not registered (templates check on load).
+    void Check(const char* event) const;
     void VisitFields(FieldVisitor& v);
 };

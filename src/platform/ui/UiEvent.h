@@ -1,6 +1,6 @@
 #pragma once
-// A UI event (a click, a new slider value, the end of an edit): the calls bound in the
-// template run first, then the listeners added by code, in the order they were added. Each one
+// A UI event (a click, a new slider value, the end of an edit): the call bound in the
+// template runs first, then the listeners added by code, in the order they were added. Each one
 // is its own callback: an error in one is reported and the others still run. Listeners added
 // while the event runs wait for the next time; removed ones do not run.
 #include "platform/scene/Behaviour.h"
@@ -20,8 +20,8 @@ public:
     UiEvent(const UiEvent&) = delete;
     UiEvent& operator=(const UiEvent&) = delete;
 
-    // Designer data: the template's bound calls.
-    std::vector<UiCall> calls;
+    // Designer data: the template's bound call (none while its component is empty).
+    UiCall call;
 
     // Returns an id for RemoveListener.
     int AddListener(Listener listener) {
@@ -46,7 +46,7 @@ public:
 
     void Invoke(Args... args) {
         Scene* scene = Scene::HasActive() ? &Scene::Active() : nullptr;
-        for (const UiCall& call : calls) Guard(scene, [&] { call.Run(scene ? *scene : Scene::Active()); });
+        if (call.IsSet()) Guard(scene, [&] { call.Run(scene ? *scene : Scene::Active()); });
         ++depth;
         const size_t count = listeners.size();
         for (size_t i = 0; i < count; ++i) {
