@@ -12,6 +12,7 @@
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenEngine.h"
+#include "platform/ui/UiEventSystem.h"
 #include "platform/window/Screen.h"
 #include <chrono>
 #include <cstdio>
@@ -51,6 +52,8 @@ int GameRunner::Run() {
     if (!options.inputFile.empty()) input.Queue().LoadScript(options.inputFile);
     std::unique_ptr<WindowedRun> windowed;
     if (!options.headless) windowed = std::make_unique<WindowedRun>(options, input);
+    // The UI: canvas layout, taps on controls and the canvas drawn over the frame.
+    UiEventSystem ui;
 
     RootManager::Clear();
     Scene scene(options.seed ? *options.seed : ClockSeed());
@@ -63,6 +66,7 @@ int GameRunner::Run() {
                                                      : AudioSystem::Output::Speakers,
                       options.audioWaveFile);
     scene.AddSystem(input);
+    scene.AddSystem(ui); // after the input, so taps reach the UI in the frame they happen
     if (windowed) windowed->Attach(scene);
     scene.GetTrace().Open(options.traceFile);
     // The settings store of --save, bound before the managers wake (they read the saved data).
