@@ -1,8 +1,11 @@
 #include "world/Bot.h"
 
+#include "core/AnimationManager.h"
+#include "core/RootManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
+#include "player/CharAnimator.h"
 #include <algorithm>
 #include <cmath>
 
@@ -23,12 +26,14 @@ glm::quat Nlerp(glm::quat from, const glm::quat& to, float t) {
 
 void Bot::Start() {
     rigidbody = GetGameObject().GetComponent<Rigidbody>();
+    animator = GetGameObject().GetComponent<CharAnimator>();
     startPos = GetTransform().GetPosition();
     Random& random = GetScene().GetRandom();
     chaseSpeed = random.Range(CHASE_SPEED_MIN, CHASE_SPEED_MAX);
     patrolSpeed = random.Range(PATROL_SPEED_MIN, PATROL_SPEED_MAX);
     // The state given at creation is the starting point of the trace, not a change.
     tracedState = botState;
+    Animate(AnimationType::IdleBot);
 }
 
 void Bot::FixedUpdate() {
@@ -36,7 +41,9 @@ void Bot::FixedUpdate() {
     ActState();
 }
 
-void Bot::Angry() {}
+void Bot::Angry() { Animate(AnimationType::Angry); }
+
+void Bot::Animate(AnimationType type) { animator->SetAnimation(type, -1, true, false, false, 0); }
 
 void Bot::ChaseTo(GameObject& chasedObject, ChaseCause cause) {
     const bool alreadyChasing = botState == BotState::Chase && targetObject == &chasedObject;
@@ -52,10 +59,8 @@ void Bot::ChaseTo(GameObject& chasedObject, ChaseCause cause) {
 float Bot::GetDirection(const glm::vec3& targetPos) const {
     const glm::vec3 pos = GetTransform().GetPosition();
     const float degrees = std::atan2(targetPos.x - pos.x, targetPos.z - pos.z) * RAD_TO_DEG;
-    float heading = std::fmod(360.0f + degrees, 360.0f);
-    // atan2 of a hair below zero gives 360 - epsilon, which rounds to 360 in float.
-    if (heading >= 360.0f) heading -= 360.0f;
-    return heading;
+    // A hair left of straight ahead gives 360 - epsilon, which rounds to 360 and reduces to 0.
+    return std::fmod(360.0f + degrees, 360.0f);
 }
 
 void Bot::Steer(float heading, float speed) {
@@ -74,11 +79,13 @@ void Bot::ActState() {
         if (!target) return;
         isChasing = true;
         Steer(GetDirection(target->GetTransform().GetPosition()), chaseSpeed);
+        Animate(AnimationType::Run);
         break;
     }
     case BotState::Patrol: {
         const glm::vec3 goal = isPatrolCompleted ? startPos : patrolPos;
         const float heading = GetDirection(goal);
+        Animate(AnimationType::Walk);
         Steer(heading, patrolSpeed);
         const glm::vec3 pos = GetTransform().GetPosition();
         if (glm::distance(glm::vec3(pos.x, goal.y, pos.z), goal) < PATROL_ARRIVE_DISTANCE)
@@ -87,6 +94,7 @@ void Bot::ActState() {
     }
     case BotState::Win: {
         if (!isChasing) return;
+        Animate(AnimationType::Dance);
         if (GameObject* target = targetObject.TryGet()) GetTransform().LookAt(target->GetTransform().GetPosition());
         break;
     }
@@ -108,6 +116,32 @@ void Bot::Fall() {
     botState = BotState::Fall;
     fell = true;
     TraceStateChange();
+    Animate(AnimationType::Fall);
+    if (GetScene().GetRandom().Value() > FALL_SHOUT_CHANCE_ABOVE) {
+        const int shout = GetScene().GetRandom().Range(FALL_SHOUT_FIRST, FALL_SHOUT_END);
+        PlayShout(shout);
+    }
+    // The recovery comes back to the chase whatever the state is by then.
+    Ref<Bot> self(this);
+    auto recover = [self] {
+        if (Bot* bot = self.TryGet()) {
+            bot->botState = BotState::Chase;
+            bot->fell = false;
+            bot->TraceStateChange();
+        }
+    };
+    AnimationManager* manager = animator->animManager ? animator->animManager : RootManager::animManager;
+    if (manager) manager->CallAfter(recover, FALL_RECOVERY_SECONDS);
+    else StartRoutine(RecoverAfter(recover));
+}
+
+Routine Bot::RecoverAfter(std::function<void()> recover) {
+    co_await WaitForSeconds{FALL_RECOVERY_SECONDS};
+    recover();
+}
+
+void Bot::PlayShout(int number) {
+    (void)number;
 }
 
 void Bot::TraceStateChange() {

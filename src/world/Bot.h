@@ -9,7 +9,9 @@
 // chase as `chase` {bot, cause}. The session controller writes `botState` directly; those
 // changes are traced at the bot's next physics step.
 #include "platform/scene/Behaviour.h"
+#include "player/AnimationType.h"
 #include "world/BotState.h"
+#include <functional>
 #include <glm/glm.hpp>
 
 class CharAnimator;
@@ -71,6 +73,10 @@ private:
     void Fall();
     void Steer(float heading, float speed);
     void TraceStateChange();
+    // Every request of a bot: no level, active, no interrupt, not randomized, base layer.
+    void Animate(AnimationType type);
+    void PlayShout(int number);
+    Routine RecoverAfter(std::function<void()> recover);
 
     BotState tracedState = BotState::Idle;
 };

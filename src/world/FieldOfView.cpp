@@ -38,9 +38,10 @@ unsigned MaskOf(const std::vector<std::string>& names, std::string& unknown) {
     return mask;
 }
 
-// Rounds halves to even, as the fan's step count does.
+// The product in float, as designers' values are, then halves to even: 45 x 0.1 makes 4 steps.
 int StepCount(float viewAngle, float meshResolution) {
-    return static_cast<int>(std::nearbyint(static_cast<double>(viewAngle) * meshResolution));
+    const float product = viewAngle * meshResolution;
+    return static_cast<int>(std::nearbyint(product));
 }
 } // namespace
 
