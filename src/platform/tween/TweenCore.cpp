@@ -46,10 +46,10 @@ uint32_t TweenCore::Allocate(TweenKind kind, float duration) {
         index = freeSlots.back();
         freeSlots.pop_back();
     } else {
-        index = static_cast<uint32_t>(records.size());
-        records.emplace_back();
+        index = recordCount++;
+        if (index / CHUNK_RECORDS >= chunks.size()) chunks.push_back(std::make_unique<TweenRecord[]>(CHUNK_RECORDS));
     }
-    TweenRecord& r = records[index];
+    TweenRecord& r = Record(index);
     r.inUse = true;
     r.parent = NO_PARENT;
     r.kind = kind;
@@ -69,7 +69,7 @@ Tween TweenCore::NewValue(const TweenTarget& target, std::function<glm::vec4()> 
                           std::function<void(const glm::vec4&)> setter, const glm::vec4& end, uint8_t mask,
                           bool partial, float duration) {
     const uint32_t i = Allocate(TweenKind::Value, duration);
-    TweenRecord& r = records[i];
+    TweenRecord& r = Record(i);
     r.target = target;
     r.getter = std::move(getter);
     r.setter = std::move(setter);
@@ -82,7 +82,7 @@ Tween TweenCore::NewValue(const TweenTarget& target, std::function<glm::vec4()> 
 Tween TweenCore::NewRotation(Transform& transform, bool local, const glm::vec3& endEuler, float duration,
                              RotateMode mode) {
     const uint32_t i = Allocate(TweenKind::Rotation, duration);
-    TweenRecord& r = records[i];
+    TweenRecord& r = Record(i);
     r.target = TweenTarget(transform);
     r.transform = &transform;
     r.local = local;
@@ -95,7 +95,7 @@ Tween TweenCore::NewRotation(Transform& transform, bool local, const glm::vec3& 
 Tween TweenCore::NewPath(Transform& transform, bool local, std::vector<glm::vec3> waypoints, float duration,
                          PathType type, int resolution) {
     const uint32_t i = Allocate(TweenKind::Path, duration);
-    TweenRecord& r = records[i];
+    TweenRecord& r = Record(i);
     r.target = TweenTarget(transform);
     r.transform = &transform;
     r.local = local;
@@ -109,7 +109,7 @@ Tween TweenCore::NewPath(Transform& transform, bool local, std::vector<glm::vec3
 Tween TweenCore::NewShake(Transform& transform, float duration, const glm::vec3& strength, int vibrato,
                           float randomness, bool fadeOut) {
     const uint32_t i = Allocate(TweenKind::Shake, duration);
-    TweenRecord& r = records[i];
+    TweenRecord& r = Record(i);
     r.target = TweenTarget(transform);
     r.transform = &transform;
     r.local = true;
@@ -138,12 +138,12 @@ Tween TweenCore::NewInterval(float duration) { return HandleOf(Allocate(TweenKin
 
 Sequence TweenCore::NewSequence() {
     const uint32_t i = Allocate(TweenKind::Sequence, 0);
-    return Sequence(weakSelf, i, records[i].generation);
+    return Sequence(weakSelf, i, Record(i).generation);
 }
 
 TweenRecord* TweenCore::Find(uint32_t index, uint32_t generation) {
-    if (index >= records.size()) return nullptr;
-    TweenRecord& r = records[index];
+    if (index >= recordCount) return nullptr;
+    TweenRecord& r = Record(index);
     return (r.inUse && Alive(r, generation)) ? &r : nullptr;
 }
 
@@ -160,6 +160,7 @@ void TweenCore::AddToSequence(TweenRecord& seq, uint32_t seqIndex, double at, co
     if (c == &seq) throw InvalidOperationError("a sequence cannot contain itself");
     if (c->parent != NO_PARENT) throw InvalidOperationError("a tween can be in one sequence only");
     c->parent = seqIndex;
+    needsCompacting = true;
     c->paused = false;
     c->elapsed = 0;
     if (c->loops < 0) c->loops = 1;
@@ -423,7 +424,7 @@ bool TweenCore::MoveChildren(TweenRecord& r, double from, double to, bool fire) 
                 if (fire && from + TIME_EPSILON < item.start && item.start <= to + TIME_EPSILON)
                     Call(r, item.callback);
             } else {
-                TweenRecord& c = records[item.child];
+                TweenRecord& c = Record(item.child);
                 if (!c.inUse || c.killed || IsGone(c)) continue;
                 const double span = c.delay + FullDuration(c);
                 const double a = std::clamp(from - item.start, 0.0, span);
@@ -436,7 +437,7 @@ bool TweenCore::MoveChildren(TweenRecord& r, double from, double to, bool fire) 
         for (size_t k = count; k-- > 0;) {
             const SequenceItem& item = r.items[k];
             if (item.callback) continue;
-            TweenRecord& c = records[item.child];
+            TweenRecord& c = Record(item.child);
             if (!c.inUse || c.killed || !c.started || IsGone(c)) continue;
             const double span = c.delay + FullDuration(c);
             const double a = std::clamp(from - item.start, 0.0, span);
@@ -520,9 +521,10 @@ void TweenCore::Call(TweenRecord& r, const std::function<void()>& fn) {
 void TweenCore::MarkKilled(TweenRecord& r) {
     if (r.killed) return;
     r.killed = true;
+    needsCompacting = true;
     ++r.generation;
     for (const SequenceItem& item : r.items)
-        if (!item.callback) MarkKilled(records[item.child]);
+        if (!item.callback) MarkKilled(Record(item.child));
 }
 
 void TweenCore::Kill(TweenRecord& r, bool complete) {
@@ -572,7 +574,7 @@ int TweenCore::ApplyWhere(Match match, Op op) {
     // Tweens made by callbacks of these operations are not touched by them.
     const size_t n = active.size();
     for (size_t k = 0; k < n; ++k) {
-        TweenRecord& r = records[active[k]];
+        TweenRecord& r = Record(active[k]);
         if (!IsTopLevelLive(r) || !match(r)) continue;
         ++count;
         switch (op) {
@@ -606,7 +608,7 @@ std::vector<Tween> TweenCore::FindByTarget(const void* key) {
     std::vector<Tween> found;
     if (!key) return found;
     for (uint32_t i : active)
-        if (IsTopLevelLive(records[i]) && records[i].target.Key() == key) found.push_back(HandleOf(i));
+        if (IsTopLevelLive(Record(i)) && Record(i).target.Key() == key) found.push_back(HandleOf(i));
     return found;
 }
 
@@ -614,14 +616,14 @@ std::vector<Tween> TweenCore::FindById(const std::string& id) {
     std::vector<Tween> found;
     if (id.empty()) return found;
     for (uint32_t i : active)
-        if (IsTopLevelLive(records[i]) && records[i].id == id) found.push_back(HandleOf(i));
+        if (IsTopLevelLive(Record(i)) && Record(i).id == id) found.push_back(HandleOf(i));
     return found;
 }
 
 size_t TweenCore::ActiveCount() const {
     size_t n = 0;
     for (uint32_t i : active)
-        if (IsTopLevelLive(records[i])) ++n;
+        if (IsTopLevelLive(Record(i))) ++n;
     return n;
 }
 
@@ -632,7 +634,7 @@ void TweenCore::Advance() {
     // Tweens made during the pass join it at once: a zero-length one set in a completion
     // callback still lands before the frame is drawn.
     for (size_t k = 0; k < active.size(); ++k) {
-        TweenRecord& r = records[active[k]];
+        TweenRecord& r = Record(active[k]);
         if (!IsTopLevelLive(r)) continue;
         if (IsGone(r)) {
             MarkKilled(r); // its object (or the behaviour that made it) is gone: end quietly
@@ -656,7 +658,7 @@ void TweenCore::Advance() {
 }
 
 void TweenCore::Free(uint32_t index) {
-    TweenRecord& r = records[index];
+    TweenRecord& r = Record(index);
     for (const SequenceItem& item : r.items)
         if (!item.callback) Free(item.child);
     // Keep the buffers' capacity for the next tween in this slot.
@@ -679,10 +681,12 @@ void TweenCore::Free(uint32_t index) {
 }
 
 void TweenCore::Compact() {
+    if (!needsCompacting) return;
+    needsCompacting = false;
     size_t kept = 0;
     for (size_t k = 0; k < active.size(); ++k) {
         const uint32_t i = active[k];
-        TweenRecord& r = records[i];
+        TweenRecord& r = Record(i);
         if (!r.inUse || r.parent != NO_PARENT) continue; // freed, or now played by a sequence
         if (r.killed) {
             Free(i);

@@ -4,7 +4,6 @@
 // hold the store weakly, so a handle that outlives its tween or the engine reads as ended.
 // Engine code only: game code uses Tweens.h and the handles.
 #include "platform/tween/Sequence.h"
-#include <deque>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <vector>
@@ -22,6 +21,7 @@ struct SequenceItem {
     std::function<void()> callback;    // set for callbacks on the timeline
 };
 
+// Laid out for the frame's pass: what every update reads comes first, the rest after.
 struct TweenRecord {
     // Pool bookkeeping.
     uint32_t generation = 1;
@@ -30,42 +30,43 @@ struct TweenRecord {
     bool started = false; // start values captured
     bool completed = false;
     bool paused = false;
-    uint32_t parent = 0; // the sequence it plays in, or NO_PARENT
+    bool partial = false; // other components are read back each update and left as they are
+    bool relative = false;
+    uint8_t mask = 0xF;   // the components a value tween writes
     TweenKind kind = TweenKind::Value;
-
-    // Timing.
     Ease ease = Easing::DEFAULT_EASE;
     LoopType loopType = LoopType::Restart;
+    uint32_t parent = 0; // the sequence it plays in, or NO_PARENT
+
+    // Timing.
     int loops = 1; // -1 endless
     float duration = 0;
     float delay = 0;
+    int completedLoops = 0;
     double elapsed = 0;  // seconds since the tween began, delay included
     double lastTime = 0; // game time of its last advance
-    int completedLoops = 0;
 
-    // Identity and callbacks.
-    std::string id;
-    TweenTarget target;
-    Behaviour* caller = nullptr;
-    std::shared_ptr<ObjectLife> callerLife;
-    std::function<void()> onUpdate, onStepComplete, onComplete;
-
-    // Values through a getter and a setter; `mask` selects the components written.
-    std::function<glm::vec4()> getter;
+    // Values through a getter and a setter.
+    glm::vec4 start{0.0f}, end{0.0f};
     std::function<void(const glm::vec4&)> setter;
-    uint8_t mask = 0xF;
-    bool partial = false; // other components are read back each update and left as they are
-    bool relative = false;
-    glm::vec4 endInput{0.0f}, start{0.0f}, end{0.0f};
+    std::function<glm::vec4()> getter;
+    TweenTarget target;
+    std::shared_ptr<ObjectLife> callerLife;
+    Behaviour* caller = nullptr;
+    Transform* transform = nullptr;
+
+    // Callbacks and identity.
+    std::function<void()> onUpdate, onStepComplete, onComplete;
+    std::string id;
+    glm::vec4 endInput{0.0f};
 
     // Transforms: rotations, paths and shakes.
-    Transform* transform = nullptr;
     bool local = true;
     RotateMode rotateMode = RotateMode::Fast;
-    glm::quat startQuat{1, 0, 0, 0}, endQuat{1, 0, 0, 0};
     PathType pathType = PathType::CatmullRom;
-    int resolution = 10;
     bool closed = false;
+    int resolution = 10;
+    glm::quat startQuat{1, 0, 0, 0}, endQuat{1, 0, 0, 0};
     std::vector<glm::vec3> points; // path waypoints, or the shake's offsets in degrees
     std::vector<float> arc;        // path length at each sample, for an even speed along it
 
@@ -141,7 +142,9 @@ private:
     };
 
     uint32_t Allocate(TweenKind kind, float duration);
-    Tween HandleOf(uint32_t index) { return Tween(weakSelf, index, records[index].generation); }
+    Tween HandleOf(uint32_t index) { return Tween(weakSelf, index, Record(index).generation); }
+    TweenRecord& Record(uint32_t index) { return chunks[index / CHUNK_RECORDS][index % CHUNK_RECORDS]; }
+    const TweenRecord& Record(uint32_t index) const { return chunks[index / CHUNK_RECORDS][index % CHUNK_RECORDS]; }
     bool IsTopLevelLive(const TweenRecord& r) const { return r.inUse && !r.killed && r.parent == NO_PARENT; }
     bool IsGone(const TweenRecord& r) const;
     static bool Alive(const TweenRecord& r, uint32_t generation) { return r.generation == generation && !r.killed; }
@@ -168,7 +171,12 @@ private:
 
     Scene& scene;
     std::weak_ptr<TweenCore> weakSelf;
-    std::deque<TweenRecord> records; // stable addresses: callbacks may make tweens mid-update
+    // Records in chunks: side by side for the frame's pass, and never moved, since callbacks may
+    // make tweens in the middle of one.
+    static constexpr uint32_t CHUNK_RECORDS = 256;
+    std::vector<std::unique_ptr<TweenRecord[]>> chunks;
+    uint32_t recordCount = 0;
     std::vector<uint32_t> freeSlots;
     std::vector<uint32_t> active; // tweens that run on their own, in the order they were made
+    bool needsCompacting = false;  // something in `active` ended or joined a sequence
 };
