@@ -716,6 +716,8 @@ void GlDevice::ReadPixels(std::vector<uint8_t>& rgb) const {
     }
 }
 
+void GlDevice::WaitIdle() const { glFinish(); }
+
 std::string GlDevice::Describe() const {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

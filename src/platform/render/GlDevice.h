@@ -40,6 +40,7 @@ public:
     void Render(const FrameParams& frame, const RenderBatcher& batches, RenderStats& stats);
     void Present(int drawableWidth, int drawableHeight);
     void ReadPixels(std::vector<uint8_t>& rgb) const;
+    void WaitIdle() const;
     std::string Describe() const;
 
     static constexpr int SHADOW_MAP_SIZE = 2048;

@@ -30,7 +30,7 @@ public:
     // Skinning: up to four bones a vertex, indices into the renderer's bone list.
     std::vector<glm::ivec4> boneIndices;
     std::vector<glm::vec4> boneWeights;
-    std::vector<glm::mat4> bindPoses; // inverse of each bone's world matrix in the bind pose
+    std::vector<glm::mat4> bindPoses; // per bone: inverse(bone world) × renderer world, both in the bind pose
 
     // Blend shapes: per-vertex offsets added with the renderer's weights (0 … 100 and beyond).
     struct BlendShape {

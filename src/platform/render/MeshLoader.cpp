@@ -156,8 +156,9 @@ void MeshLoader::FromObj(const std::string& text, const std::string& where, Mesh
                 face.push_back(static_cast<uint32_t>(out.positions.size() - 1));
             }
             if (face.size() < 3) fail("a face needs three corners");
+            // Mirrored, a front face's turn on the screen reverses: wind the fan the other way.
             for (size_t k = 1; k + 1 < face.size(); ++k)
-                for (uint32_t i : {face[0], face[k], face[k + 1]}) out.indices.push_back(i);
+                for (uint32_t i : {face[0], face[k + 1], face[k]}) out.indices.push_back(i);
         }
     }
     if (out.positions.empty()) throw InvalidDataError(where + ": no faces");

@@ -1,7 +1,8 @@
 #pragma once
 // Reads mesh resources: JSON ({ "primitive": "Cube", "size": [1, 2, 1] }, or explicit
 // "positions", "indices" and optional "normals", "uvs", "colors") and Wavefront OBJ (v, vt,
-// vn, f; polygons become fans; z is mirrored into the game's left-handed world).
+// vn, f; polygons become fans; z is mirrored into the game's left-handed world and the winding
+// turned to match).
 // Every fault names the file: InvalidDataError.
 #include <filesystem>
 #include <memory>

@@ -129,6 +129,8 @@ void RenderSystem::Render(Scene& scene) {
 
 void RenderSystem::Present(int drawableWidth, int drawableHeight) { device->Present(drawableWidth, drawableHeight); }
 
+void RenderSystem::WaitIdle() const { device->WaitIdle(); }
+
 void RenderSystem::ReadPixels(std::vector<uint8_t>& rgb) const { device->ReadPixels(rgb); }
 
 std::string RenderSystem::Describe() const { return device->Describe(); }

@@ -27,6 +27,8 @@ public:
     void Render(Scene& scene);
     // Shows the last image in the window's framebuffer, scaled to fit and letterboxed.
     void Present(int drawableWidth, int drawableHeight);
+    // Waits until the GPU has finished the frames given to it (benchmarks time whole frames).
+    void WaitIdle() const;
     // The last image as RGB rows from the top (what a PNG wants).
     void ReadPixels(std::vector<uint8_t>& rgb) const;
     // Writes the last image as a PNG; throws InvalidOperationError when it cannot be written.

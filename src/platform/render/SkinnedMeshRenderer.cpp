@@ -60,7 +60,7 @@ void SkinnedMeshRenderer::ComputeSkinMatrices(std::vector<glm::mat4>& out) const
     const glm::mat4& own = GetTransform().LocalToWorld();
     for (size_t i = 0; i < n; ++i) {
         const Transform* bone = i < bones.size() ? bones[i] : nullptr;
-        out[i] = (bone ? bone->LocalToWorld() : own) * mesh->bindPoses[i];
+        out[i] = bone ? bone->LocalToWorld() * mesh->bindPoses[i] : own;
     }
 }
 

@@ -18,8 +18,8 @@ public:
     float GetBlendShapeWeight(int index) const;
     const std::vector<float>& BlendShapeWeights() const { return blendWeights; }
 
-    // World-space skin matrices (bone world matrix × bind pose), one per bind pose; a missing
-    // bone counts as this object's own transform. Allocates nothing when `out` has the capacity.
+    // World-space skin matrices (bone world matrix × bind pose), one per bind pose; the vertices
+    // of a missing bone stay with this object. Allocates nothing when `out` has the capacity.
     void ComputeSkinMatrices(std::vector<glm::mat4>& out) const;
     // The current pose with blend shapes applied, in this renderer's local space (CPU).
     void BakeMesh(Mesh& out) const;

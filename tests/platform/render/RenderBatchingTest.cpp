@@ -1,0 +1,108 @@
+// Batching without GL: equal meshes and materials share one instanced draw, the transparent
+// pass runs back to front, and what the camera cannot see is dropped.
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/RenderBatcher.h"
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class RenderBatchingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 3; ++i) {
+            meshes.push_back(std::make_shared<Mesh>());
+            Primitives::Cube(*meshes.back());
+        }
+        for (int i = 0; i < 20; ++i) {
+            auto m = std::make_shared<Material>();
+            m->color = glm::vec4(i / 20.0f, 0.5f, 0.5f, 1);
+            materials.push_back(m);
+        }
+        glass = std::make_shared<Material>();
+        glass->blend = BlendMode::Transparent;
+        glass->renderQueue = 3000;
+        // A camera at the origin looking along +z.
+        view.viewProj = glm::perspectiveLH_NO(glm::radians(60.0f), 0.5625f, 0.3f, 500.0f);
+    }
+    DrawItem Item(const Mesh& mesh, const Material& material, glm::vec3 at) const {
+        DrawItem d;
+        d.mesh = &mesh;
+        d.material = &material;
+        d.model = glm::translate(glm::mat4(1.0f), at);
+        d.sortCenter = at;
+        return d;
+    }
+    std::vector<std::shared_ptr<Mesh>> meshes;
+    std::vector<std::shared_ptr<Material>> materials;
+    std::shared_ptr<Material> glass;
+    FrameView view;
+    RenderBatcher batcher;
+};
+
+TEST_F(RenderBatchingTest, TwoThousandMeshesInTwentyMaterialsTakeTwentyBatches) {
+    std::vector<DrawItem> items;
+    // Interleaved, as a scene lists its objects: every material comes back again and again.
+    for (int i = 0; i < 2000; ++i) items.push_back(Item(*meshes[0], *materials[i % 20], {(i % 40) - 20.0f, 0, 10.0f + i / 40}));
+    for (int frame = 0; frame < 2; ++frame) {
+        batcher.Build(items, view, true);
+        EXPECT_EQ(batcher.Opaque().size(), 20u);
+        EXPECT_EQ(batcher.ShadowCasters().size(), 1u); // depth needs the mesh alone
+        int instances = 0;
+        for (const Batch& b : batcher.Opaque()) instances += b.instanceCount;
+        EXPECT_EQ(instances + batcher.CulledCount(), 2000);
+    }
+}
+
+TEST_F(RenderBatchingTest, DifferentMeshesOrTexturesSplitBatches) {
+    std::vector<DrawItem> items;
+    for (int i = 0; i < 30; ++i) items.push_back(Item(*meshes[i % 3], *materials[0], {0, 0, 10.0f + i}));
+    batcher.Build(items, view, false);
+    EXPECT_EQ(batcher.Opaque().size(), 3u);
+    EXPECT_TRUE(batcher.ShadowCasters().empty());
+}
+
+TEST_F(RenderBatchingTest, TransparentDrawsGoBackToFront) {
+    std::vector<DrawItem> items;
+    const float depths[] = {12, 40, 5, 25};
+    for (float z : depths) {
+        items.push_back(Item(*meshes[0], *glass, {0, 0, z}));
+        items.back().color = glm::vec4(z); // tells the batches apart
+    }
+    batcher.Build(items, view, false);
+    std::vector<float> order;
+    for (const Batch& b : batcher.Transparent())
+        for (int i = 0; i < b.instanceCount; ++i) order.push_back(batcher.Instances()[b.firstInstance + i].color.x);
+    EXPECT_EQ(order, (std::vector<float>{40, 25, 12, 5}));
+    EXPECT_TRUE(batcher.Opaque().empty());
+}
+
+TEST_F(RenderBatchingTest, WhatTheCameraCannotSeeIsCulledButStillCastsShadows) {
+    std::vector<DrawItem> items = {Item(*meshes[0], *materials[0], {0, 0, 10}), Item(*meshes[0], *materials[0], {0, 0, -10}),
+                                   Item(*meshes[0], *materials[0], {500, 0, 10})};
+    batcher.Build(items, view, true);
+    ASSERT_EQ(batcher.Opaque().size(), 1u);
+    EXPECT_EQ(batcher.Opaque()[0].instanceCount, 1);
+    EXPECT_EQ(batcher.CulledCount(), 2);
+    EXPECT_EQ(batcher.ShadowCasters()[0].instanceCount, 3);
+}
+
+TEST_F(RenderBatchingTest, OrderDoesNotDependOnWhereMaterialsLiveInMemory) {
+    // Two builds of the same scene with the materials listed in another order give the same
+    // batches as long as the items come in the same order.
+    std::vector<DrawItem> items;
+    for (int i = 0; i < 60; ++i) items.push_back(Item(*meshes[0], *materials[(i * 7) % 20], {0, 0, 10.0f + i}));
+    batcher.Build(items, view, false);
+    std::vector<const Material*> first;
+    for (const Batch& b : batcher.Opaque()) first.push_back(b.material);
+    // First appearance in the list decides: the item order, not the addresses.
+    EXPECT_EQ(first[0], materials[0].get());
+    EXPECT_EQ(first[1], materials[7].get());
+    EXPECT_EQ(first[2], materials[14].get());
+}
+
+} // namespace

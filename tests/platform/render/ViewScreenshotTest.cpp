@@ -1,0 +1,184 @@
+// Drawing for real: a small scene rendered through GL has the expected colours at known
+// pixels; the program writes screenshots without a display and runs headless without GL.
+#include "platform/camera/Camera.h"
+#include "platform/core/GameError.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Scene.h"
+#include "platform/window/Screen.h"
+#include "platform/window/Window.h"
+#include "support/TestGame.h"
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int W = 90;
+constexpr int H = 160;
+
+std::shared_ptr<Material> Flat(glm::vec4 color, BlendMode blend = BlendMode::Opaque) {
+    auto m = std::make_shared<Material>();
+    m->shader = "Unlit";
+    m->color = color;
+    m->blend = blend;
+    if (blend != BlendMode::Opaque) {
+        m->renderQueue = 3000;
+        m->depthWrite = false;
+    }
+    return m;
+}
+
+class ViewScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::RegisterAll();
+        Screen::Reset();
+        Screen::SetSize(W, H);
+        try {
+            WindowSettings s;
+            s.width = W;
+            s.height = H;
+            s.hidden = true;
+            window = Window::Create(s);
+            render = std::make_unique<RenderSystem>(W, H);
+        } catch (const GameError& e) {
+            GTEST_SKIP() << "no GL here (neither a display nor SDL's offscreen driver): " << e.what();
+        }
+        scene = std::make_unique<Scene>();
+        scene->AddSystem(*render);
+        GameObject& cam = scene->CreateObject("Main Camera");
+        cam.tag = "MainCamera";
+        camera = &cam.AddComponent<Camera>();
+        camera->fieldOfView = 60;
+        camera->backgroundColor = glm::vec4(0, 0, 1, 1);
+        cube = Resources::Instance().Load<Mesh>("Meshes/Cube");
+    }
+    void TearDown() override {
+        scene.reset();
+        render.reset();
+        window.reset();
+        Screen::Reset();
+    }
+    MeshRenderer& Box(const char* name, glm::vec3 at, glm::vec3 size, std::shared_ptr<Material> material) {
+        GameObject& o = scene->CreateObject(name);
+        o.GetTransform().SetPosition(at);
+        o.GetTransform().SetLocalScale(size);
+        auto& r = o.AddComponent<MeshRenderer>();
+        r.mesh = cube;
+        r.SetSharedMaterial(std::move(material));
+        return r;
+    }
+    // The pixel at screen coordinates (origin bottom-left, as the game's screen pixels).
+    glm::ivec3 Pixel(int x, int y) {
+        render->ReadPixels(rgb);
+        const size_t row = static_cast<size_t>(H - 1 - y);
+        const uint8_t* p = &rgb[(row * W + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+    glm::ivec2 ScreenOf(glm::vec3 world) const {
+        const glm::vec3 s = camera->WorldToScreenPoint(world);
+        return {static_cast<int>(s.x), static_cast<int>(s.y)};
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<RenderSystem> render;
+    std::unique_ptr<Scene> scene;
+    Camera* camera = nullptr;
+    std::shared_ptr<Mesh> cube;
+    std::vector<uint8_t> rgb;
+};
+
+void ExpectColor(glm::ivec3 got, glm::ivec3 want, int tolerance, const char* what) {
+    EXPECT_LE(std::abs(got.r - want.r), tolerance) << what << ": got " << got.r << "," << got.g << "," << got.b;
+    EXPECT_LE(std::abs(got.g - want.g), tolerance) << what << ": got " << got.r << "," << got.g << "," << got.b;
+    EXPECT_LE(std::abs(got.b - want.b), tolerance) << what << ": got " << got.r << "," << got.g << "," << got.b;
+}
+
+TEST_F(ViewScreenshotTest, ShapesShowTheirColoursWhereTheCameraPutsThem) {
+    Box("Red", {-1.5f, 0, 10}, {2, 2, 2}, Flat({1, 0, 0, 1}));
+    Box("Green", {1.5f, 0, 10}, {2, 2, 2}, Flat({0, 1, 0, 1}));
+    Box("Hidden", {1.5f, 0, 14}, {3, 3, 3}, Flat({1, 1, 0, 1})); // behind the green one
+    Box("Glass", {-1.5f, 0, 8}, {1, 1, 0.1f}, Flat({1, 1, 1, 0.5f}, BlendMode::Transparent));
+    Box("Behind", {0, 0, -5}, {50, 50, 1}, Flat({1, 0, 1, 1})); // behind the camera
+    scene->Frame(1.0f / 60);
+
+    const glm::ivec2 red = ScreenOf({-2.2f, 0.7f, 9});
+    const glm::ivec2 green = ScreenOf({1.5f, 0, 9});
+    const glm::ivec2 glass = ScreenOf({-1.5f, 0, 8});
+    ASSERT_LT(red.x, W / 2); // -x is on the left in the left-handed world
+    ASSERT_GT(green.x, W / 2);
+    ExpectColor(Pixel(red.x, red.y), {255, 0, 0}, 2, "red box");
+    ExpectColor(Pixel(green.x, green.y), {0, 255, 0}, 2, "green box in front of the yellow one");
+    ExpectColor(Pixel(glass.x, glass.y), {255, 128, 128}, 3, "half-transparent white over red");
+    ExpectColor(Pixel(W / 2, 1), {0, 0, 255}, 3, "the background at the horizon");
+    EXPECT_GT(render->LastFrameStats().draws, 0);
+}
+
+TEST_F(ViewScreenshotTest, ScreenshotFileIsAnRgbPngOfTheVirtualScreen) {
+    Box("Red", {0, 0, 10}, {2, 2, 2}, Flat({1, 0, 0, 1}));
+    scene->Frame(1.0f / 60);
+    const std::string file = ::testing::TempDir() + "view_shot.png";
+    render->SaveScreenshot(file);
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[26] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    ASSERT_TRUE(in) << "no PNG written";
+    EXPECT_EQ(header[1], 'P');
+    const int width = header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
+    const int height = header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
+    EXPECT_EQ(width, W);
+    EXPECT_EQ(height, H);
+    EXPECT_EQ(header[25], 2); // colour type 2: RGB, no alpha
+    std::filesystem::remove(file);
+    EXPECT_THROW(render->SaveScreenshot("/no/such/folder/shot.png"), InvalidOperationError);
+}
+
+TEST_F(ViewScreenshotTest, RebuiltMeshesAreUploadedAgain) {
+    auto fan = std::make_shared<Mesh>();
+    auto& r = Box("Fan", {0, 0, 10}, {1, 1, 1}, Flat({1, 1, 0, 1}));
+    r.mesh = fan;
+    // Empty first: nothing to draw.
+    scene->Frame(1.0f / 60);
+    ExpectColor(Pixel(W / 2, H / 2), {0, 0, 255}, 40, "an empty mesh draws nothing");
+    // Rebuilt in place, as the vision cone does every frame.
+    fan->positions = {{-3, -3, 0}, {-3, 3, 0}, {3, 3, 0}, {3, -3, 0}};
+    fan->indices = {0, 1, 2, 0, 2, 3};
+    fan->RecalculateNormals();
+    fan->RecalculateBounds();
+    fan->MarkChanged();
+    scene->Frame(1.0f / 60);
+    ExpectColor(Pixel(W / 2, H / 2), {255, 255, 0}, 2, "the rebuilt mesh");
+}
+
+// The program itself, as the tools run it.
+int RunGame(const std::string& arguments) {
+    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null \"") +
+                                PP_GAME_BINARY + "\" " + arguments + " > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ViewProgramTest, HeadlessRunsDrawNothingAndNeedNoDisplay) {
+    // The demo street has renderers, text, particles and a camera; with no GL they are data.
+    EXPECT_EQ(RunGame("--headless --scene Scenes/ViewDemo --frames 30 --seed 3"), 0);
+}
+
+TEST(ViewProgramTest, ScreenshotWorksWithoutADisplay) {
+    const std::string file = ::testing::TempDir() + "view_demo.png";
+    std::filesystem::remove(file);
+    const int status = RunGame("--scene Scenes/ViewDemo --screenshot " + file + " --frames 3 --seed 3");
+    if (status == 1 && !std::filesystem::exists(file)) GTEST_SKIP() << "SDL's offscreen driver has no GL here";
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_GT(std::filesystem::file_size(file), 10000u); // a picture, not an empty frame
+    std::filesystem::remove(file);
+    EXPECT_EQ(RunGame("--headless --screenshot " + file + " --frames 3"), 2); // no drawing headless
+}
+
+} // namespace
