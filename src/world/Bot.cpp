@@ -1,5 +1,6 @@
 #include "world/Bot.h"
 
+#include "audio/AudioManager.h"
 #include "core/AnimationManager.h"
 #include "core/RootManager.h"
 #include "platform/physics/Collider.h"
@@ -8,6 +9,7 @@
 #include "player/CharAnimator.h"
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 constexpr float RAD_TO_DEG = 57.29578f;
@@ -141,7 +143,8 @@ Routine Bot::RecoverAfter(std::function<void()> recover) {
 }
 
 void Bot::PlayShout(int number) {
-    (void)number;
+    AudioManager* audio = animator->audioManager ? animator->audioManager : RootManager::audioManager;
+    if (audio) audio->PlaySfx("Stolen" + std::to_string(number), 1, false, 0.5f);
 }
 
 void Bot::TraceStateChange() {
