@@ -34,10 +34,6 @@ bool IsStealable(CharacterElement part) {
     }
 }
 
-// A flight outlives its tween only if the tween is cut short (the pedestrian is gone): the copy
-// sits at the scene root, so nothing else would take it away.
-constexpr float FLIGHT_SAFETY_MARGIN = 0.25f;
-
 } // namespace
 
 void PeopleController::VisitFields(FieldVisitor& v) {
@@ -128,12 +124,12 @@ void PeopleController::StealItem(CharacterElement part, Transform& backpack) {
     t.SetPosition(piece->GetTransform().GetPosition());
 
     // 8. Into the backpack, where it is now, shrinking away.
+    // The copy goes when its shrinking ends. A delayed destruction of the same length does it,
+    // rather than the tween's completion, so that the copy (at the scene root) also goes when
+    // its tweens are cut short with the pedestrian.
     Tweens::Move(t, backpack.GetPosition(), FLIGHT_DURATION);
-    Ref<GameObject> flying(copy);
-    Tweens::Scale(t, FLIGHT_END_SCALE, FLIGHT_DURATION).OnComplete([flying] {
-        if (GameObject* o = flying.TryGet()) o->GetScene().Destroy(*o);
-    });
-    scene.Destroy(copy, FLIGHT_DURATION + FLIGHT_SAFETY_MARGIN);
+    Tweens::Scale(t, FLIGHT_END_SCALE, FLIGHT_DURATION);
+    scene.Destroy(copy, FLIGHT_DURATION);
 
     // 9. The piece comes off.
     charCustomization->ClearElement(part);
