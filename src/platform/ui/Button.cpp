@@ -6,11 +6,15 @@ void Button::Press() {
     if (IsInteractable()) onClick.Invoke();
 }
 
-void Button::OnPointerClick(const glm::vec2&) { Press(); }
+void Button::OnPointerClick(const glm::vec2&) {
+    Press();
+}
 
 void Button::VisitFields(FieldVisitor& v) {
     Selectable::VisitFields(v);
     v("onClick", onClick.call);
 }
 
-void Button::Validate() const { onClick.call.Check("onClick"); }
+void Button::Validate() const {
+    onClick.call.Check("onClick");
+}

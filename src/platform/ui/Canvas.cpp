@@ -65,6 +65,7 @@ void Canvas::Apply() {
     if (RectTransform* rect = GetGameObject().GetComponent<RectTransform>()) {
         rect->anchorMin = rect->anchorMax = rect->pivot = glm::vec2(0.5f);
         rect->sizeDelta = Size();
+        rect->laidOutSize = rect->sizeDelta;
     }
 }
 
@@ -82,13 +83,18 @@ Transform* Canvas::FindDeep(const Transform& root, std::string_view name) {
     return nullptr;
 }
 
-const std::vector<Canvas*>& Canvas::All() { return Listed(); }
+const std::vector<Canvas*>& Canvas::All() {
+    return Listed();
+}
 
 void Canvas::InDrawingOrder(const Scene& scene, std::vector<Canvas*>& out) {
     out.clear();
     for (Canvas* c : Listed())
         if (&c->GetScene() == &scene && c->IsAlive()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Insertion keeps equal orders in enable order, and (unlike stable_sort) needs no buffer.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j - 1]->sortingOrder > out[j]->sortingOrder; --j)
+            std::swap(out[j - 1], out[j]);
 }
 
 void Canvas::Awake() {
@@ -102,7 +108,9 @@ void Canvas::OnEnable() {
     listed = true;
 }
 
-void Canvas::OnDisable() { Unlist(); }
+void Canvas::OnDisable() {
+    Unlist();
+}
 
 void Canvas::Unlist() {
     if (!listed) return;
@@ -111,7 +119,9 @@ void Canvas::Unlist() {
     listed = false;
 }
 
-Canvas::~Canvas() { Unlist(); }
+Canvas::~Canvas() {
+    Unlist();
+}
 
 void Canvas::VisitFields(FieldVisitor& v) {
     v("referenceResolution", referenceResolution);

@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Shadow.h"
 #include <glm/gtc/matrix_transform.hpp>
@@ -18,7 +19,8 @@ CanvasOverlay::~CanvasOverlay() = default;
 
 void CanvasOverlay::LayoutAll(Scene& scene) {
     Canvas::InDrawingOrder(scene, canvases);
-    for (Canvas* c : canvases) c->Layout();
+    for (Canvas* c : canvases)
+        c->Layout();
 }
 
 void CanvasOverlay::CollectOverlay(Scene& scene, OverlayList& list) {
@@ -71,12 +73,14 @@ void CanvasOverlay::Emit(Batch& batch, const glm::mat4& toScreen, const glm::vec
         if (shadowColour) c = glm::vec4(glm::vec3(shadow), shadow.a * (useAlpha ? c.a : tint.a));
         m.colors.push_back(c);
     }
-    for (uint32_t i : scratch.indices) m.indices.push_back(base + i);
+    for (uint32_t i : scratch.indices)
+        m.indices.push_back(base + i);
 }
 
 void CanvasOverlay::Visit(Transform& node, float alpha, const glm::mat4& feedback) {
     GameObject& object = node.GetGameObject();
     if (!object.IsAlive() || !object.IsActiveSelf()) return;
+    RectTransform* rect = nullptr;
     Graphic* graphic = nullptr;
     Shadow* shadow = nullptr;
     Selectable* control = nullptr;
@@ -85,6 +89,8 @@ void CanvasOverlay::Visit(Transform& node, float alpha, const glm::mat4& feedbac
         if (!p->IsAlive()) continue;
         if (auto* g = dynamic_cast<CanvasGroup*>(p)) {
             alpha *= g->alpha;
+        } else if (auto* r = dynamic_cast<RectTransform*>(p)) {
+            if (!rect) rect = r;
         } else if (auto* gr = dynamic_cast<Graphic*>(p)) {
             if (!graphic) graphic = gr;
         } else if (auto* sh = dynamic_cast<Shadow*>(p)) {
@@ -101,30 +107,32 @@ void CanvasOverlay::Visit(Transform& node, float alpha, const glm::mat4& feedbac
         if (s != 1.0f) {
             // Pressed feedback: the control and its children drawn smaller about its pivot.
             const glm::vec3 pivot = node.GetPosition();
-            drawn = feedback * glm::translate(glm::mat4(1.0f), pivot) * glm::scale(glm::mat4(1.0f), glm::vec3(s, s, 1.0f)) *
-                    glm::translate(glm::mat4(1.0f), -pivot);
+            drawn = feedback * glm::translate(glm::mat4(1.0f), pivot) *
+                    glm::scale(glm::mat4(1.0f), glm::vec3(s, s, 1.0f)) * glm::translate(glm::mat4(1.0f), -pivot);
         }
     }
 
-    if (graphic && graphic->IsEnabled()) {
+    if (graphic && rect && graphic->IsEnabled()) {
         const glm::vec4 tint = graphic->stateTint * glm::vec4(1.0f, 1.0f, 1.0f, alpha);
         if (graphic->color.a * tint.a > 0.0f) {
             scratch.Clear();
-            graphic->PopulateMesh(scratch);
+            graphic->PopulateMesh(scratch, rect->LaidOutRect()); // the layout ran just before
             if (!scratch.Empty()) {
                 ++graphicCount;
                 const Texture* texture = graphic->MainTexture();
                 if (!texture) texture = Texture::White().get();
-                const Material* material = graphic->material ? graphic->material.get()
-                                           : graphic->IsText()  ? &BuiltinMaterials::Text()
-                                                                : &BuiltinMaterials::Sprite();
+                const Material* material = graphic->material   ? graphic->material.get()
+                                           : graphic->IsText() ? &BuiltinMaterials::Text()
+                                                               : &BuiltinMaterials::Sprite();
                 const glm::mat4 toScreen = drawn * node.LocalToWorld();
                 Batch& batch = BatchFor(texture, material);
                 if (shadow && shadow->IsEnabled())
-                    Emit(batch, toScreen, shadow->effectDistance, tint, true, shadow->effectColor, shadow->useGraphicAlpha);
+                    Emit(batch, toScreen, shadow->effectDistance, tint, true, shadow->effectColor,
+                         shadow->useGraphicAlpha);
                 Emit(batch, toScreen, glm::vec2(0.0f), tint, false, glm::vec4(0.0f), true);
             }
         }
     }
-    for (Transform* child : node.Children()) Visit(*child, alpha, drawn);
+    for (Transform* child : node.Children())
+        Visit(*child, alpha, drawn);
 }

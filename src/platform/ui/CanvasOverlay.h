@@ -37,8 +37,8 @@ private:
     };
     void Visit(Transform& node, float alpha, const glm::mat4& feedback);
     Batch& BatchFor(const Texture* texture, const Material* material);
-    void Emit(Batch& batch, const glm::mat4& toScreen, const glm::vec2& offset, const glm::vec4& tint, bool shadowColour,
-              const glm::vec4& shadow, bool useAlpha);
+    void Emit(Batch& batch, const glm::mat4& toScreen, const glm::vec2& offset, const glm::vec4& tint,
+              bool shadowColour, const glm::vec4& shadow, bool useAlpha);
 
     std::vector<Batch> batches;
     size_t usedBatches = 0;

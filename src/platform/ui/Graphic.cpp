@@ -5,7 +5,13 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/RectTransform.h"
 
-RectTransform* Graphic::GetRectTransform() const { return GetGameObject().GetComponent<RectTransform>(); }
+RectTransform* Graphic::GetRectTransform() const {
+    return GetGameObject().GetComponent<RectTransform>();
+}
+
+void Graphic::PopulateMesh(UiMesh& out) {
+    if (const RectTransform* rect = GetRectTransform()) PopulateMesh(out, rect->GetRect());
+}
 
 bool Graphic::Raycast(const glm::vec2& screen) {
     RectTransform* rect = GetRectTransform();

@@ -4,6 +4,7 @@
 // a graphic that takes the pointer hides whatever lies below it from taps, even when it is
 // fully transparent, as long as its object is active.
 #include "platform/scene/Behaviour.h"
+#include "platform/ui/Rect.h"
 #include <glm/glm.hpp>
 #include <memory>
 
@@ -31,9 +32,11 @@ public:
     // `color` so that the game's colour and alpha tweens and the feedback never fight.
     glm::vec4 stateTint{1.0f};
 
-    // Appends the graphic's triangles in its own space (pivot at (0, 0), canvas units) with
-    // `color` as vertex colour; the canvas adds tints and fades.
-    virtual void PopulateMesh(UiMesh& out) = 0;
+    // Appends the graphic's triangles in its own space (pivot at (0, 0), canvas units) for its
+    // rectangle `rect`, with `color` as vertex colour; the canvas adds tints and fades.
+    virtual void PopulateMesh(UiMesh& out, const Rect& rect) = 0;
+    // The same for the rectangle as it is now.
+    void PopulateMesh(UiMesh& out);
     // The texture the triangles sample (nullptr: plain white).
     virtual const Texture* MainTexture() const { return nullptr; }
     // Whether a screen point hits the graphic; the rectangle by default.

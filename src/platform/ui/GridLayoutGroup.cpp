@@ -13,11 +13,10 @@ namespace {
 constexpr const char* CORNERS[] = {"UpperLeft", "UpperRight", "LowerLeft", "LowerRight"};
 constexpr const char* AXES[] = {"Horizontal", "Vertical"};
 constexpr const char* CONSTRAINTS[] = {"Flexible", "FixedColumnCount", "FixedRowCount"};
-constexpr const char* ALIGNMENTS[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                      "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+constexpr const char* ALIGNMENTS[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                      "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
 
-template <class F>
-int ForEachCell(const Transform& t, F&& f) {
+template <class F> int ForEachCell(const Transform& t, F&& f) {
     int n = 0;
     for (Transform* child : t.Children()) {
         GameObject& o = child->GetGameObject();
@@ -58,10 +57,11 @@ void GridLayoutGroup::Arrange() {
     const glm::ivec2 grid = GridSize();
     if (grid.x == 0) return;
     const glm::vec2 size = own->Size();
-    const glm::vec2 block(grid.x * cellSize.x + (grid.x - 1) * spacing.x, grid.y * cellSize.y + (grid.y - 1) * spacing.y);
+    const glm::vec2 block(grid.x * cellSize.x + (grid.x - 1) * spacing.x,
+                          grid.y * cellSize.y + (grid.y - 1) * spacing.y);
     const int align = static_cast<int>(childAlignment);
-    const float ax = (align % 3) * 0.5f;     // 0 left, 0.5 centre, 1 right
-    const float ay = (align / 3) * 0.5f;     // 0 top, 0.5 middle, 1 bottom
+    const float ax = (align % 3) * 0.5f; // 0 left, 0.5 centre, 1 right
+    const float ay = (align / 3) * 0.5f; // 0 top, 0.5 middle, 1 bottom
     const glm::vec2 inner(size.x - padding.x - padding.y, size.y - padding.z - padding.w);
     // Offsets from the rectangle's top-left corner, y growing downwards.
     const glm::vec2 start(padding.x + (inner.x - block.x) * ax, padding.z + (inner.y - block.y) * ay);
@@ -94,5 +94,6 @@ void GridLayoutGroup::VisitFields(FieldVisitor& v) {
 
 void GridLayoutGroup::Validate() const {
     if (cellSize.x <= 0 || cellSize.y <= 0) throw InvalidDataError("cellSize must be positive");
-    if (constraint != Constraint::Flexible && constraintCount < 1) throw InvalidDataError("constraintCount must be at least 1");
+    if (constraint != Constraint::Flexible && constraintCount < 1)
+        throw InvalidDataError("constraintCount must be at least 1");
 }

@@ -32,11 +32,14 @@ float Wrap360(float a) {
 }
 } // namespace
 
-void Image::SetFillAmount(float value) { fillAmount = std::clamp(value, 0.0f, 1.0f); }
+void Image::SetFillAmount(float value) {
+    fillAmount = std::clamp(value, 0.0f, 1.0f);
+}
 
 glm::vec2 Image::NativeSize() const {
     if (!sprite) return glm::vec2(0.0f);
-    return glm::vec2(sprite->rect.z, sprite->rect.w) * (REFERENCE_PIXELS_PER_UNIT / std::max(sprite->pixelsPerUnit, 1e-3f));
+    return glm::vec2(sprite->rect.z, sprite->rect.w) *
+           (REFERENCE_PIXELS_PER_UNIT / std::max(sprite->pixelsPerUnit, 1e-3f));
 }
 
 void Image::SetNativeSize() {
@@ -47,26 +50,27 @@ void Image::SetNativeSize() {
     rect->SetSizeWithCurrentAnchors(1, size.y);
 }
 
-const Texture* Image::MainTexture() const { return sprite ? sprite->texture.get() : nullptr; }
+const Texture* Image::MainTexture() const {
+    return sprite ? sprite->texture.get() : nullptr;
+}
 
-void Image::PopulateMesh(UiMesh& out) {
-    RectTransform* rect = GetRectTransform();
-    if (!rect) return;
-    const Rect r = rect->GetRect();
+void Image::PopulateMesh(UiMesh& out, const Rect& r) {
     glm::vec2 min = r.Min(), max = r.Max();
     const glm::vec4 uv = sprite ? sprite->UvRect() : glm::vec4(0, 0, 1, 1);
 
     if (preserveAspect && sprite && type != Type::Sliced && sprite->rect.w > 0 && r.height > 0) {
+        // The pivot sits where the rectangle's origin is.
+        const glm::vec2 pivot(r.width > 0 ? -r.x / r.width : 0.5f, -r.y / r.height);
         // Fit inside the rectangle, lined up on the pivot as the rectangle is.
         const float spriteAspect = sprite->rect.z / sprite->rect.w;
         const float rectAspect = r.width / r.height;
         if (rectAspect > spriteAspect) {
             const float w = r.height * spriteAspect;
-            min.x += (r.width - w) * rect->pivot.x;
+            min.x += (r.width - w) * pivot.x;
             max.x = min.x + w;
         } else {
             const float h = r.width / spriteAspect;
-            min.y += (r.height - h) * rect->pivot.y;
+            min.y += (r.height - h) * pivot.y;
             max.y = min.y + h;
         }
     }
@@ -94,7 +98,8 @@ void Image::AddSliced(UiMesh& out, glm::vec2 min, glm::vec2 max, glm::vec4 uv) c
         return;
     }
     // Border in canvas units; corners shrink together when the rectangle is smaller than them.
-    const float unit = REFERENCE_PIXELS_PER_UNIT / std::max(sprite->pixelsPerUnit, 1e-3f) / std::max(pixelsPerUnitMultiplier, 1e-3f);
+    const float unit =
+        REFERENCE_PIXELS_PER_UNIT / std::max(sprite->pixelsPerUnit, 1e-3f) / std::max(pixelsPerUnitMultiplier, 1e-3f);
     glm::vec4 b = border * unit; // left, bottom, right, top
     const glm::vec2 size = max - min;
     if (b.x + b.z > size.x && b.x + b.z > 0) {
@@ -116,7 +121,8 @@ void Image::AddSliced(UiMesh& out, glm::vec2 min, glm::vec2 max, glm::vec4 uv) c
         for (int col = 0; col < 3; ++col) {
             if (row == 1 && col == 1 && !fillCenter) continue;
             if (xs[col + 1] - xs[col] <= 0 || ys[row + 1] - ys[row] <= 0) continue;
-            out.AddQuad({xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, {us[col], vs[row]}, {us[col + 1], vs[row + 1]}, color);
+            out.AddQuad({xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, {us[col], vs[row]}, {us[col + 1], vs[row + 1]},
+                        color);
         }
 }
 

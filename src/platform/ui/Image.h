@@ -23,7 +23,8 @@ public:
     bool preserveAspect = false;
     bool fillCenter = true;
     FillMethod fillMethod = FillMethod::Radial360;
-    int fillOrigin = 0; // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
+    int fillOrigin =
+        0; // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
     bool fillClockwise = true;
     float pixelsPerUnitMultiplier = 1.0f;
 
@@ -36,7 +37,8 @@ public:
     // Sizes the rectangle to the sprite.
     void SetNativeSize();
 
-    void PopulateMesh(UiMesh& out) override;
+    using Graphic::PopulateMesh;
+    void PopulateMesh(UiMesh& out, const Rect& rect) override;
     const Texture* MainTexture() const override;
 
     void VisitFields(FieldVisitor& v) override;

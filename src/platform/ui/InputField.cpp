@@ -9,7 +9,9 @@
 #include "platform/ui/UiEventSystem.h"
 
 namespace {
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // The first `limit` characters (UTF-8 code points) of `s`; all of it for a limit of 0.
 std::string Limited(const std::string& s, int limit) {
@@ -32,8 +34,12 @@ void InputField::Assign(const std::string& value, bool notify) {
     if (changed && notify) onValueChanged.Invoke(text);
 }
 
-void InputField::SetText(const std::string& value) { Assign(value, true); }
-void InputField::SetTextWithoutNotify(const std::string& value) { Assign(value, false); }
+void InputField::SetText(const std::string& value) {
+    Assign(value, true);
+}
+void InputField::SetTextWithoutNotify(const std::string& value) {
+    Assign(value, false);
+}
 
 void InputField::UpdateLabel() {
     if (Text* label = textComponent.TryGet()) label->text = focused ? text + CARET : text;
@@ -66,12 +72,17 @@ void InputField::AppendText(const std::string& utf8) {
 void InputField::Backspace() {
     if (!focused || text.empty()) return;
     size_t end = text.size() - 1;
-    while (end > 0 && IsContinuation(static_cast<unsigned char>(text[end]))) --end;
+    while (end > 0 && IsContinuation(static_cast<unsigned char>(text[end])))
+        --end;
     SetText(text.substr(0, end));
 }
 
-void InputField::OnPointerClick(const glm::vec2&) { ActivateInputField(); }
-void InputField::OnDeselect() { DeactivateInputField(); }
+void InputField::OnPointerClick(const glm::vec2&) {
+    ActivateInputField();
+}
+void InputField::OnDeselect() {
+    DeactivateInputField();
+}
 
 void InputField::Awake() {
     Selectable::Awake();

@@ -70,6 +70,7 @@ void RectTransform::ReconcileWith(const glm::vec2& parentSize) {
     if (wanted != glm::vec2(local)) t.SetLocalPosition(glm::vec3(wanted, local.z));
     lastLocal = wanted;
     lastReference = reference;
+    laidOutSize = SizeIn(parentSize);
 }
 
 glm::vec2 RectTransform::GetAnchoredPosition() {

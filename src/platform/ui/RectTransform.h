@@ -51,6 +51,11 @@ public:
     // The parent's rectangle transform, or nullptr at the top of a canvas.
     RectTransform* ParentRect() const;
 
+    // The rectangle as the last layout pass found it (what the canvas draws with).
+    Rect LaidOutRect() const {
+        return Rect{-pivot.x * laidOutSize.x, -pivot.y * laidOutSize.y, laidOutSize.x, laidOutSize.y};
+    }
+
     // Brings the local position in line with the anchors: an outside move of the Transform
     // becomes the new anchored position, a parent's new size moves the element with its anchors.
     // The canvas runs this for every element before it draws or takes the pointer.
@@ -71,6 +76,7 @@ private:
     glm::vec2 ParentSize() const;
 
     glm::vec2 anchoredPosition{0.0f};
+    glm::vec2 laidOutSize{0.0f};
     glm::vec2 lastLocal{0.0f};     // the local position written at the last reconcile
     glm::vec2 lastReference{0.0f}; // the anchors' reference point at the last reconcile
     bool placed = false;

@@ -11,7 +11,8 @@ int Watch(void* user, SDL_Event* event) {
     } else if (event->type == SDL_KEYDOWN) {
         const SDL_Keycode key = event->key.keysym.sym;
         if (key == SDLK_BACKSPACE) self->Record(SdlTextInput::Kind::Backspace, {});
-        if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) self->Record(SdlTextInput::Kind::Submit, {});
+        if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE)
+            self->Record(SdlTextInput::Kind::Submit, {});
     }
     return 1;
 }
@@ -38,7 +39,9 @@ void SdlTextInput::SetActive(bool on) {
         SDL_StopTextInput();
 }
 
-void SdlTextInput::Record(Kind kind, std::string text) { pending.push_back({kind, std::move(text)}); }
+void SdlTextInput::Record(Kind kind, std::string text) {
+    pending.push_back({kind, std::move(text)});
+}
 
 void SdlTextInput::Deliver(UiEventSystem& events) {
     Install();

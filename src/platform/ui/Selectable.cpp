@@ -24,35 +24,40 @@ float Selectable::VisualScale() const {
     return 1.0f + (pressedScale - 1.0f) * pressAmount;
 }
 
-void Selectable::OnPointerDown(const glm::vec2&) { pressed = true; }
-void Selectable::OnPointerUp(const glm::vec2&) { pressed = false; }
+void Selectable::OnPointerDown(const glm::vec2&) {
+    pressed = true;
+}
+void Selectable::OnPointerUp(const glm::vec2&) {
+    pressed = false;
+}
 
 void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = Ref<Graphic>(GetGameObject().GetComponent<Graphic>());
-    ApplyFeedback();
+    ApplyFeedback(IsInteractable());
 }
 
 void Selectable::LateUpdate() {
+    const bool on = IsInteractable();
     const float step = fadeDuration > 0 ? GetScene().Clock().frameDeltaTime / fadeDuration : 1.0f;
-    const float goal = pressed && IsInteractable() ? 1.0f : 0.0f;
+    const float goal = pressed && on ? 1.0f : 0.0f;
     pressAmount = pressAmount < goal ? std::min(goal, pressAmount + step) : std::max(goal, pressAmount - step);
-    ApplyFeedback();
+    ApplyFeedback(on);
 }
 
 void Selectable::OnDisable() {
     pressed = false;
     pressAmount = 0;
-    ApplyFeedback();
+    ApplyFeedback(false);
 }
 
-void Selectable::ApplyFeedback() {
+void Selectable::ApplyFeedback(bool interactableNow) {
     Graphic* g = targetGraphic.TryGet();
     if (!g) return;
     if (transition != Transition::ColorTint && transition != Transition::ColorTintAndScale) {
         g->stateTint = glm::vec4(1.0f);
         return;
     }
-    if (!IsInteractable())
+    if (!interactableNow)
         g->stateTint = disabledColor;
     else
         g->stateTint = normalColor + (pressedColor - normalColor) * pressAmount;

@@ -44,8 +44,8 @@ protected:
     void Awake() override;
     void LateUpdate() override;
     void OnDisable() override;
-    // The tint and scale of the feedback right now, written to the target graphic.
-    void ApplyFeedback();
+    // The tint of the feedback right now, written to the target graphic.
+    void ApplyFeedback(bool interactableNow);
 
 private:
     bool pressed = false;

@@ -12,7 +12,9 @@ namespace {
 constexpr const char* DIRECTIONS[] = {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
 }
 
-Slider::Slider() { transition = Transition::None; }
+Slider::Slider() {
+    transition = Transition::None;
+}
 
 float Slider::Clamped(float v) const {
     if (std::isnan(v)) v = minValue;
@@ -31,8 +33,12 @@ void Slider::Set(float v, bool notify) {
     if (notify) onValueChanged.Invoke(value);
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 void Slider::SetMinValue(float v) {
     minValue = v;
@@ -49,7 +55,9 @@ float Slider::GetNormalizedValue() const {
     return std::clamp((value - minValue) / (maxValue - minValue), 0.0f, 1.0f);
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * t); }
+void Slider::SetNormalizedValue(float t) {
+    SetValue(minValue + (maxValue - minValue) * t);
+}
 
 void Slider::UpdateVisuals() {
     const float t = GetNormalizedValue();

@@ -11,8 +11,8 @@
 #include <cmath>
 
 namespace {
-constexpr const char* ANCHORS[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                   "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+constexpr const char* ANCHORS[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                   "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
 constexpr const char* OVERFLOWS[] = {"Wrap", "Overflow"};
 // The layout's colour for text outside <color> tags: no tag yields it, so drawing can tell the
 // two apart and give untagged text the label's colour.
@@ -39,19 +39,20 @@ TextSettings Text::SettingsAt(float size, float maxWidth) const {
     return s;
 }
 
-bool Text::Changed() const {
+Rect Text::CurrentRect() const {
     const RectTransform* rect = GetRectTransform();
-    const Rect r = rect ? rect->GetRect() : Rect{};
+    return rect ? rect->GetRect() : Rect{};
+}
+
+bool Text::Changed(const Rect& r) const {
     return !built || builtText != text || builtFontSize != fontSize || builtLineSpacing != lineSpacing ||
            builtAlignment != alignment || builtOverflow != horizontalOverflow || builtRich != richText ||
            builtBestFit != resizeTextForBestFit || builtMin != resizeTextMinSize || builtMax != resizeTextMaxSize ||
            builtRect != r || builtFont != font.get();
 }
 
-void Text::Rebuild() {
+void Text::Rebuild(const Rect& r) {
     Font& f = GetFont();
-    const RectTransform* rect = GetRectTransform();
-    const Rect r = rect ? rect->GetRect() : Rect{};
     const float wrapWidth = horizontalOverflow == Overflow::Wrap && r.width > 0 ? r.width : 0.0f;
 
     usedSize = fontSize;
@@ -104,7 +105,8 @@ void Text::Rebuild() {
 }
 
 void Text::ForceMeshUpdate() {
-    if (Changed()) Rebuild();
+    const Rect r = CurrentRect();
+    if (Changed(r)) Rebuild(r);
 }
 
 TextBounds Text::GetTextBounds() {
@@ -126,12 +128,16 @@ float Text::FontSizeUsed() {
     return usedSize;
 }
 
-float Text::PreferredWidth() { return TextLayout::Measure(GetFont(), text, SettingsAt(fontSize, 0)).Size().x; }
+float Text::PreferredWidth() {
+    return TextLayout::Measure(GetFont(), text, SettingsAt(fontSize, 0)).Size().x;
+}
 
-const Texture* Text::MainTexture() const { return font ? font->Atlas().get() : nullptr; }
+const Texture* Text::MainTexture() const {
+    return font ? font->Atlas().get() : nullptr;
+}
 
-void Text::PopulateMesh(UiMesh& out) {
-    ForceMeshUpdate();
+void Text::PopulateMesh(UiMesh& out, const Rect& rect) {
+    if (Changed(rect)) Rebuild(rect);
     for (const GlyphQuad& q : quads) {
         // A <color> tag sets the colour of its run; the label's alpha still fades everything.
         const glm::vec4 c = q.color == UNTAGGED ? color : glm::vec4(glm::vec3(q.color), q.color.a * color.a);

@@ -19,14 +19,24 @@ class Font;
 
 class Text : public Graphic {
 public:
-    enum class Anchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+    enum class Anchor {
+        UpperLeft,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
+    };
     enum class Overflow { Wrap, Overflow };
 
     Text() { raycastTarget = false; }
 
     // Designer data.
     std::string text;
-    float fontSize = 40;      // canvas units of the em
+    float fontSize = 40; // canvas units of the em
     Anchor alignment = Anchor::MiddleCenter;
     Overflow horizontalOverflow = Overflow::Wrap;
     float lineSpacing = 1.0f;
@@ -53,7 +63,8 @@ public:
     // The width the text takes on one line, unwrapped, at fontSize.
     float PreferredWidth();
 
-    void PopulateMesh(UiMesh& out) override;
+    using Graphic::PopulateMesh;
+    void PopulateMesh(UiMesh& out, const Rect& rect) override;
     const Texture* MainTexture() const override;
     bool IsText() const override { return true; }
 
@@ -62,8 +73,9 @@ public:
 
 private:
     Font& GetFont();
-    bool Changed() const;
-    void Rebuild();
+    Rect CurrentRect() const;
+    bool Changed(const Rect& rect) const;
+    void Rebuild(const Rect& rect);
     TextSettings SettingsAt(float size, float maxWidth) const;
 
     std::vector<GlyphQuad> quads; // in the label's own space once laid out

@@ -19,5 +19,6 @@ void UiCall::VisitFields(FieldVisitor& v) {
 
 void UiCall::Check(const char* event) const {
     if (IsSet() && !UiMethodRegistry::Instance().Has(component, method))
-        throw InvalidDataError(std::string(event) + " calls " + component + "." + method + ", which no module has registered");
+        throw InvalidDataError(std::string(event) + " calls " + component + "." + method +
+                               ", which no module has registered");
 }

@@ -17,6 +17,8 @@ void EnumField(FieldVisitor& v, const char* name, E& value, const char* const (&
             return;
         }
     std::string allowed;
-    for (size_t i = 0; i < N; ++i) allowed += (i ? ", " : "") + std::string(names[i]);
-    throw InvalidDataError(std::string("field \"") + name + "\": unknown value \"" + text + "\" (one of " + allowed + ")");
+    for (size_t i = 0; i < N; ++i)
+        allowed += (i ? ", " : "") + std::string(names[i]);
+    throw InvalidDataError(std::string("field \"") + name + "\": unknown value \"" + text + "\" (one of " + allowed +
+                           ")");
 }

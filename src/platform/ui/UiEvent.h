@@ -10,8 +10,7 @@
 #include <functional>
 #include <vector>
 
-template <class... Args>
-class UiEvent {
+template <class... Args> class UiEvent {
 public:
     using Listener = std::function<void(Args...)>;
 
@@ -35,12 +34,14 @@ public:
         Compact();
     }
     void RemoveAllListeners() {
-        for (Entry& e : listeners) e.removed = true;
+        for (Entry& e : listeners)
+            e.removed = true;
         Compact();
     }
     int ListenerCount() const {
         int n = 0;
-        for (const Entry& e : listeners) n += e.removed ? 0 : 1;
+        for (const Entry& e : listeners)
+            n += e.removed ? 0 : 1;
         return n;
     }
 
@@ -65,8 +66,7 @@ private:
         Listener fn;
         bool removed;
     };
-    template <class F>
-    void Guard(Scene* scene, F&& f) {
+    template <class F> void Guard(Scene* scene, F&& f) {
         if (scene)
             scene->RunGuarded(owner, name, f);
         else

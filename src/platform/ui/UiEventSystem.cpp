@@ -41,15 +41,17 @@ UiEventSystem::~UiEventSystem() {
     if (active == this) active = previousActive;
 }
 
-UiEventSystem* UiEventSystem::Active() { return active; }
+UiEventSystem* UiEventSystem::Active() {
+    return active;
+}
 
-Scene& UiEventSystem::CurrentScene() const { return Scene::Active(); }
+Scene& UiEventSystem::CurrentScene() const {
+    return Scene::Active();
+}
 
 Graphic* UiEventSystem::RaycastTop(Scene& scene, const glm::vec2& screen) const {
-    // Hit-testing runs on every press only, so a fresh list costs nothing that matters.
-    std::vector<Canvas*> canvases;
-    Canvas::InDrawingOrder(scene, canvases);
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    Canvas::InDrawingOrder(scene, hitCanvases);
+    for (auto it = hitCanvases.rbegin(); it != hitCanvases.rend(); ++it) {
         Canvas* canvas = *it;
         if (!canvas->IsActiveAndEnabled()) continue;
         if (Graphic* hit = HitBelow(canvas->GetTransform(), screen)) return hit;
@@ -108,7 +110,9 @@ void UiEventSystem::SetFocus(Selectable* control) {
     if (textInput) textInput->SetActive(WantsTextInput());
 }
 
-bool UiEventSystem::WantsTextInput() const { return dynamic_cast<InputField*>(focused.TryGet()) != nullptr; }
+bool UiEventSystem::WantsTextInput() const {
+    return dynamic_cast<InputField*>(focused.TryGet()) != nullptr;
+}
 
 void UiEventSystem::TextInput(std::string_view utf8) {
     if (auto* field = dynamic_cast<InputField*>(focused.TryGet()))
@@ -135,5 +139,3 @@ void UiEventSystem::BeginFrame(Scene& scene) {
     if (p.held || p.up) PointerMove(p.position);
     if (p.up) PointerUp(p.position);
 }
-
-void UiEventSystem::EndFrame(Scene& scene) { overlay.LayoutAll(scene); }

@@ -1,6 +1,7 @@
 #pragma once
-// Takes the pointer for the UI. Every frame it lays the canvases out, then reads the pointer
-// of the running InputSystem (or what was fed by hand through PointerDown/Move/Up):
+// Takes the pointer for the UI. At the start of every frame it lays the canvases out, then
+// reads the pointer of the running InputSystem (or what was fed by hand through PointerDown,
+// PointerMove and PointerUp):
 //   - the pointer hits the top-most graphic under it that takes the pointer (`raycastTarget`,
 //     on an active object, under no canvas group that lets the pointer through); whatever lies
 //     below it gets nothing, so a tap on a panel never reaches the control behind it;
@@ -13,7 +14,9 @@
 #include "platform/ui/CanvasOverlay.h"
 #include <glm/glm.hpp>
 #include <string_view>
+#include <vector>
 
+class Canvas;
 class Graphic;
 class Selectable;
 class SdlTextInput;
@@ -56,12 +59,13 @@ public:
 
     CanvasOverlay& Overlay() { return overlay; }
 
+    // Lays the canvases out (the drawing lays them out again), then takes the frame's pointer.
     void BeginFrame(Scene& scene) override;
-    void EndFrame(Scene& scene) override;
 
 private:
     Scene& CurrentScene() const;
 
+    mutable std::vector<Canvas*> hitCanvases; // kept between taps
     Ref<Selectable> pressed;
     Ref<Selectable> focused;
     glm::vec2 lastPosition{0.0f};

@@ -15,7 +15,8 @@ bool UiMethodRegistry::Has(const std::string& component, const std::string& meth
     return methods.count({component, method}) > 0;
 }
 
-void UiMethodRegistry::Call(Scene& scene, GameObject* target, const std::string& component, const std::string& method) const {
+void UiMethodRegistry::Call(Scene& scene, GameObject* target, const std::string& component,
+                            const std::string& method) const {
     auto it = methods.find({component, method});
     if (it == methods.end()) throw KeyNotFoundError("no UI method " + component + "." + method + " is registered");
     Component* c = it->second.find(scene, target);

@@ -20,8 +20,7 @@ public:
 
     static UiMethodRegistry& Instance();
 
-    template <class T>
-    void Add(const std::string& component, const std::string& method, void (T::*fn)()) {
+    template <class T> void Add(const std::string& component, const std::string& method, void (T::*fn)()) {
         Finder find = [](Scene& scene, GameObject* target) -> Component* {
             return target ? target->GetComponent<T>() : scene.FindObjectOfType<T>();
         };

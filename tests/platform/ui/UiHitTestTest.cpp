@@ -31,7 +31,7 @@ protected:
 TEST_F(UiHitTest, LaterSiblingIsOnTopAndTakesTheTap) {
     MakeButton("Below", {0, 0}, {300, 300});
     MakeButton("Above", {100, 0}, {300, 300});
-    Tap(Centre());                 // both overlap here
+    Tap(Centre());                      // both overlap here
     Tap(Centre() + glm::vec2(-120, 0)); // only the lower one
     EXPECT_EQ(clicks, (std::vector<std::string>{"Above", "Below"}));
 }

@@ -22,7 +22,9 @@ float Area(const UiMesh& m) {
 
 class UiImage : public UiFixture {
 protected:
-    Image& MakeImage(glm::vec2 size) { return Box("Image" + std::to_string(++count), {0, 0}, size).GetGameObject().AddComponent<Image>(); }
+    Image& MakeImage(glm::vec2 size) {
+        return Box("Image" + std::to_string(++count), {0, 0}, size).GetGameObject().AddComponent<Image>();
+    }
     UiMesh Geometry(Image& image) {
         UiMesh m;
         image.PopulateMesh(m);
@@ -75,8 +77,9 @@ TEST_P(UiRadialFill, CoversItsShareOfTheRectangle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweeps, UiRadialFill,
-                         ::testing::Values(RadialCase{0.0f, 0, true}, RadialCase{0.1f, 2, true}, RadialCase{0.25f, 0, true},
-                                           RadialCase{0.5f, 1, false}, RadialCase{0.8f, 3, true}, RadialCase{0.999f, 2, false},
+                         ::testing::Values(RadialCase{0.0f, 0, true}, RadialCase{0.1f, 2, true},
+                                           RadialCase{0.25f, 0, true}, RadialCase{0.5f, 1, false},
+                                           RadialCase{0.8f, 3, true}, RadialCase{0.999f, 2, false},
                                            RadialCase{1.0f, 0, true}));
 
 TEST_F(UiImage, HorizontalFillCutsFromItsOrigin) {

@@ -16,10 +16,10 @@ TEST_P(UiNumberFormat, WholeNumbersAreGroupedByThousands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(N0, UiNumberFormat,
-                         ::testing::Values(Grouping{0, "0"}, Grouping{999, "999"}, Grouping{1000, "1,000"}, Grouping{10000, "10,000"},
-                                           Grouping{1234567, "1,234,567"}, Grouping{-1, "-1"}, Grouping{-999, "-999"},
-                                           Grouping{-1000, "-1,000"}, Grouping{-10000, "-10,000"}, Grouping{999.5, "1,000"},
-                                           Grouping{-0.4, "0"}));
+                         ::testing::Values(Grouping{0, "0"}, Grouping{999, "999"}, Grouping{1000, "1,000"},
+                                           Grouping{10000, "10,000"}, Grouping{1234567, "1,234,567"},
+                                           Grouping{-1, "-1"}, Grouping{-999, "-999"}, Grouping{-1000, "-1,000"},
+                                           Grouping{-10000, "-10,000"}, Grouping{999.5, "1,000"}, Grouping{-0.4, "0"}));
 
 TEST(UiMultiplierFormat, WholeMultipliersHaveNoDecimals) {
     EXPECT_EQ(NumberFormat::Multiplier(2), "x2");

@@ -8,7 +8,8 @@ namespace {
 
 class UiText : public UiFixture {
 protected:
-    Text& Label(const std::string& s, glm::vec2 size = {400, 100}, Text::Anchor alignment = Text::Anchor::MiddleCenter) {
+    Text& Label(const std::string& s, glm::vec2 size = {400, 100},
+                Text::Anchor alignment = Text::Anchor::MiddleCenter) {
         RectTransform& r = Box("Label" + std::to_string(++count), {0, 0}, size);
         Text& t = r.GetGameObject().AddComponent<Text>();
         t.text = s;
@@ -83,7 +84,7 @@ TEST_F(UiText, TagsChangeTheLookAndAreNotShown) {
 
 TEST_F(UiText, MalformedTagsShowAsWritten) {
     const char* cases[] = {"<size=abc>Hi", "<size=>Hi", "<color=#12>Hi", "<color=red>Hi", "</b>Hi",
-                           "<size=55 Hi", "<i>Hi</i>", "Hi </size>", "a < b > c"};
+                           "<size=55 Hi",  "<i>Hi</i>", "Hi </size>",    "a < b > c"};
     for (const char* s : cases) {
         Text& rich = Label(s);
         Text& literal = Label(s);

@@ -11,7 +11,8 @@ namespace {
 class UiTween : public UiFixture {
 protected:
     void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) scene.Frame(1.0f / 60.0f);
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i)
+            scene.Frame(1.0f / 60.0f);
     }
     TweenEngine tweens{scene};
 };

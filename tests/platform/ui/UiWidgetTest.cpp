@@ -92,12 +92,14 @@ TEST_F(UiWidgets, PressedButtonTintsAndShrinksOnlyWhereItIsDrawn) {
     r.GetTransform().SetLocalScale({1.2f, 1.2f, 1}); // a pulse tween's scale
     scene.Frame(1.0f / 60.0f);
     events.PointerDown({360, 640});
-    for (int i = 0; i < 10; ++i) scene.Frame(1.0f / 60.0f);
+    for (int i = 0; i < 10; ++i)
+        scene.Frame(1.0f / 60.0f);
     EXPECT_NEAR(b.VisualScale(), b.pressedScale, 1e-5f);
     EXPECT_EQ(image.stateTint, b.pressedColor);
     EXPECT_EQ(r.GetTransform().GetLocalScale(), glm::vec3(1.2f, 1.2f, 1));
     events.PointerUp({360, 640});
-    for (int i = 0; i < 10; ++i) scene.Frame(1.0f / 60.0f);
+    for (int i = 0; i < 10; ++i)
+        scene.Frame(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(b.VisualScale(), 1.0f);
     b.SetInteractable(false);
     scene.Frame(1.0f / 60.0f);
@@ -123,8 +125,9 @@ TEST_P(UiSliderClamp, ValueStaysInItsRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, UiSliderClamp,
-                         ::testing::Values(SliderCase{-5, 0, false}, SliderCase{15, 10, false}, SliderCase{5.5f, 5.5f, false},
-                                           SliderCase{10, 10, false}, SliderCase{NAN, 0, false}, SliderCase{3.6f, 4, true},
+                         ::testing::Values(SliderCase{-5, 0, false}, SliderCase{15, 10, false},
+                                           SliderCase{5.5f, 5.5f, false}, SliderCase{10, 10, false},
+                                           SliderCase{NAN, 0, false}, SliderCase{3.6f, 4, true},
                                            SliderCase{INFINITY, 10, false}));
 
 TEST_F(UiWidgets, SliderTellsOnlyRealChangesAndShowsItsFill) {
@@ -211,7 +214,8 @@ TEST_F(UiWidgets, GridPlacesActiveCellsFromItsStartCorner) {
     grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     grid.constraintCount = 3;
     std::vector<RectTransform*> cells;
-    for (int i = 0; i < 6; ++i) cells.push_back(&Box("Cell" + std::to_string(i), {0, 0}, {10, 10}, &container.GetTransform()));
+    for (int i = 0; i < 6; ++i)
+        cells.push_back(&Box("Cell" + std::to_string(i), {0, 0}, {10, 10}, &container.GetTransform()));
     cells[1]->GetGameObject().SetActive(false); // a hidden cell takes no place
     canvas->Layout();
 
@@ -232,7 +236,8 @@ TEST_F(UiWidgets, GridPlacesActiveCellsFromItsStartCorner) {
     EXPECT_NEAR(at(0).XMax(), left + 340, 1e-3f);
 
     // Cells destroyed for a rebuild stop taking room at once.
-    for (RectTransform* c : cells) scene.Destroy(c->GetGameObject());
+    for (RectTransform* c : cells)
+        scene.Destroy(c->GetGameObject());
     Box("New", {0, 0}, {10, 10}, &container.GetTransform());
     EXPECT_EQ(grid.GridSize(), glm::ivec2(1, 1));
 }
@@ -242,7 +247,8 @@ TEST_F(UiWidgets, FlexibleGridFitsAsManyColumnsAsTheWidthHolds) {
     GridLayoutGroup& grid = container.GetGameObject().AddComponent<GridLayoutGroup>();
     grid.cellSize = {100, 100};
     grid.spacing = {10, 10};
-    for (int i = 0; i < 7; ++i) Box("C" + std::to_string(i), {0, 0}, {1, 1}, &container.GetTransform());
+    for (int i = 0; i < 7; ++i)
+        Box("C" + std::to_string(i), {0, 0}, {1, 1}, &container.GetTransform());
     EXPECT_EQ(grid.GridSize(), glm::ivec2(3, 3));
 }
 
