@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/camera/Camera.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenEngine.h"
@@ -54,6 +55,9 @@ int GameRunner::Run() {
     if (!options.headless) windowed = std::make_unique<WindowedRun>(options, input);
     // The UI: canvas layout, taps on controls and the canvas drawn over the frame.
     UiEventSystem ui;
+    // Rigid bodies, triggers and contacts; the layer matrix comes from the designers' settings.
+    PhysicsWorld physics;
+    physics.LoadSettings();
 
     RootManager::Clear();
     Scene scene(options.seed ? *options.seed : ClockSeed());
@@ -67,6 +71,7 @@ int GameRunner::Run() {
                       options.audioWaveFile);
     scene.AddSystem(input);
     scene.AddSystem(ui); // after the input, so taps reach the UI in the frame they happen
+    scene.AddSystem(physics);
     if (windowed) windowed->Attach(scene);
     scene.GetTrace().Open(options.traceFile);
     // The settings store of --save, bound before the managers wake (they read the saved data).

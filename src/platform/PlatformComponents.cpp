@@ -9,6 +9,7 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/text/TextComponents.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/physics/Physics.h"
 
 void RegisterPlatformComponents() {
     Template::RegisterKind();
@@ -20,4 +21,5 @@ void RegisterPlatformComponents() {
     RegisterParticleComponents();
     RegisterTextComponents();
     RegisterPlatformAudioComponents();
+    RegisterPhysicsComponents();
 }

@@ -1,0 +1,277 @@
+// Rigid bodies: velocity, forces, frozen axes, kinematic motion, bodies and colliders that
+// come and go at run time, and what templates place.
+#include "PhysicsTestScene.h"
+
+#include "platform/core/GameError.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/resources/Template.h"
+#include <glm/gtc/epsilon.hpp>
+#include <memory>
+
+namespace {
+
+struct VelocityCase {
+    const char* name;
+    bool gravity;
+    bool onGround;
+    glm::vec3 velocity;
+};
+
+TEST(PhysicsBody, VelocitySetEveryStepMovesTheBodyAtThatSpeed) {
+    const VelocityCase cases[] = {
+        {"floating", false, false, {3, 0, 4.85f}},
+        {"running on the street without gravity", false, true, {-2, 0, 4.85f}},
+        {"walking on the street with gravity, frictionless", true, true, {0.8f, 0, 1.5f}},
+    };
+    for (const VelocityCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsTestScene t;
+        if (c.onGround) t.Box("Street", {0, -0.5f, 0}, {100, 1, 100}).GetComponent<BoxCollider>()->SetFriction(0);
+        GameObject& o = t.Object("Runner", {0, 0, 0});
+        auto& capsule = o.AddComponent<CapsuleCollider>();
+        capsule.SetCenter({0, 1, 0});
+        capsule.SetFriction(0);
+        auto& body = o.AddComponent<Rigidbody>();
+        body.SetUseGravity(c.gravity);
+        body.SetConstraints(RigidbodyConstraints::FreezeRotation);
+        o.AddComponent<VelocityDriver>().velocity = c.velocity;
+        t.Step(50); // one second
+        const glm::vec3 p = o.GetTransform().GetPosition();
+        EXPECT_NEAR(p.x, c.velocity.x, 2e-3f);
+        EXPECT_NEAR(p.z, c.velocity.z, 2e-3f);
+        EXPECT_NEAR(p.y, 0.0f, 0.02f);
+        EXPECT_EQ(o.GetTransform().GetRotation(), glm::quat(1, 0, 0, 0));
+    }
+}
+
+struct FreezeCase {
+    const char* name;
+    RigidbodyConstraints constraints;
+    glm::vec3 velocity;
+    glm::vec3 spin;
+    glm::bvec3 positionFrozen;
+    bool rotationFrozen;
+};
+
+TEST(PhysicsBody, FrozenAxesStayFrozen) {
+    using RC = RigidbodyConstraints;
+    const FreezeCase cases[] = {
+        {"height", RC::FreezePositionY, {1, 2, 3}, {0, 0, 0}, {false, true, false}, false},
+        {"across and along", RC::FreezePositionX | RC::FreezePositionZ, {1, 2, 3}, {0, 0, 0}, {true, false, true}, false},
+        {"all turning", RC::FreezeRotation, {1, 2, 3}, {1, 2, 3}, {false, false, false}, true},
+        {"everything", RC::FreezeAll, {1, 2, 3}, {1, 2, 3}, {true, true, true}, true},
+    };
+    for (const FreezeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsTestScene t;
+        GameObject& o = t.Object("Box", {1, 5, 2});
+        o.AddComponent<BoxCollider>();
+        auto& body = o.AddComponent<Rigidbody>();
+        body.SetConstraints(c.constraints);
+        body.AddForce(c.velocity, ForceMode::VelocityChange);
+        body.AddTorque(c.spin, ForceMode::VelocityChange);
+        const glm::vec3 start = o.GetTransform().GetPosition();
+        t.Step(25);
+        const glm::vec3 p = o.GetTransform().GetPosition();
+        for (int axis = 0; axis < 3; ++axis) {
+            if (c.positionFrozen[axis]) {
+                EXPECT_EQ(p[axis], start[axis]) << "axis " << axis;
+                EXPECT_EQ(body.GetVelocity()[axis], 0.0f) << "axis " << axis;
+            } else {
+                EXPECT_NE(p[axis], start[axis]) << "axis " << axis;
+            }
+        }
+        if (c.rotationFrozen) {
+            EXPECT_EQ(o.GetTransform().GetRotation(), glm::quat(1, 0, 0, 0));
+            EXPECT_EQ(body.GetAngularVelocity(), glm::vec3(0.0f));
+        }
+    }
+}
+
+TEST(PhysicsBody, FrozenTurningHoldsAgainstContactsThatWouldTipTheBody) {
+    // A box dropped half over a ledge tips over, unless its turning is frozen.
+    for (bool frozen : {false, true}) {
+        SCOPED_TRACE(frozen ? "frozen" : "free");
+        PhysicsTestScene t;
+        t.Box("Ledge", {-1, -0.5f, 0}, {2, 1, 2});
+        GameObject& o = t.Object("Crate", {0.3f, 1, 0});
+        o.AddComponent<BoxCollider>();
+        auto& body = o.AddComponent<Rigidbody>();
+        if (frozen) body.SetConstraints(RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
+        t.Step(60);
+        const glm::vec3 up = o.GetTransform().Up();
+        if (frozen)
+            EXPECT_TRUE(glm::all(glm::epsilonEqual(up, glm::vec3(0, 1, 0), 1e-5f)));
+        else
+            EXPECT_LT(up.y, 0.99f);
+    }
+}
+
+struct ForceCase {
+    ForceMode mode;
+    float speedAfterStep; // mass 2, a push of 4 along x, one step of 0.02 s
+};
+
+TEST(PhysicsBody, ForceModesChangeVelocityAsTheySay) {
+    const ForceCase cases[] = {
+        {ForceMode::VelocityChange, 4.0f},
+        {ForceMode::Impulse, 2.0f},
+        {ForceMode::Force, 4.0f / 2.0f * GameClock::FIXED_STEP},
+        {ForceMode::Acceleration, 4.0f * GameClock::FIXED_STEP},
+    };
+    for (const ForceCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        PhysicsTestScene t;
+        GameObject& o = t.Ball("Ball", {0, 0, 0}, 0.5f, false);
+        auto& body = *o.GetComponent<Rigidbody>();
+        body.SetMass(2);
+        body.AddForce({4, 0, 0}, c.mode);
+        t.Step();
+        EXPECT_NEAR(body.GetVelocity().x, c.speedAfterStep, 1e-5f);
+    }
+    // An immediate change of spin, whatever the body's inertia.
+    PhysicsTestScene t;
+    auto& body = *t.Ball("Ball", {0, 0, 0}, 0.5f, false).GetComponent<Rigidbody>();
+    body.SetMass(5);
+    body.AddTorque({0.4f, -1.0f, 0}, ForceMode::VelocityChange);
+    EXPECT_EQ(body.GetAngularVelocity(), glm::vec3(0.4f, -1.0f, 0));
+    EXPECT_THROW(body.SetMass(0), ArgumentOutOfRangeError);
+}
+
+TEST(PhysicsBody, KinematicBodyTravelsToItsTargetAndPushes) {
+    PhysicsTestScene t;
+    t.Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& pusher = t.Object("Pusher", {0, 0.5f, 0});
+    pusher.AddComponent<BoxCollider>();
+    auto& kinematic = pusher.AddComponent<Rigidbody>();
+    kinematic.SetKinematic(true);
+    GameObject& ball = t.Ball("Ball", {0, 0.5f, 1.5f});
+    t.Listen(ball);
+    t.Step(5);
+    for (int i = 1; i <= 40; ++i) {
+        kinematic.MovePosition({0, 0.5f, 0.05f * i});
+        t.Step();
+    }
+    EXPECT_NEAR(pusher.GetTransform().GetPosition().z, 2.0f, 1e-5f);
+    EXPECT_EQ(pusher.GetTransform().GetPosition(), kinematic.GetPosition());
+    EXPECT_GT(ball.GetTransform().GetPosition().z, 2.4f);
+    EXPECT_EQ(t.Count("Ball contact+ Pusher"), 1);
+    // The pusher is untouched by gravity and by the ball.
+    EXPECT_EQ(pusher.GetTransform().GetPosition().y, 0.5f);
+}
+
+TEST(PhysicsBody, BodyAddedAtRunTimeTakesItsCollidersAndGivesThemBackWhenRemoved) {
+    PhysicsTestScene t;
+    GameObject& piece = t.Object("Piece", {0, 3, 0});
+    piece.AddComponent<BoxCollider>();
+    GameObject& handle = t.scene.CreateObject("Handle", &piece.GetTransform());
+    handle.GetTransform().SetLocalPosition({1, 0, 0});
+    handle.AddComponent<SphereCollider>().SetRadius(0.25f);
+    t.Step(10);
+    EXPECT_EQ(piece.GetTransform().GetPosition().y, 3.0f); // static: stays in the air
+
+    auto& body = piece.AddComponent<Rigidbody>();
+    body.SetConstraints(RigidbodyConstraints::FreezeRotation);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({1, 10, 0}, {0, -1, 0}, 20, Physics::ALL_LAYERS, hit));
+    EXPECT_EQ(hit.collider, handle.GetComponent<SphereCollider>());
+    EXPECT_EQ(hit.rigidbody, &body);
+    EXPECT_EQ(hit.transform, &piece.GetTransform());
+    t.Step(10);
+    const float fallen = piece.GetTransform().GetPosition().y;
+    EXPECT_LT(fallen, 2.9f);
+    EXPECT_EQ(t.world.BodyCount(), 1);
+
+    t.scene.Destroy(body);
+    t.Step(10);
+    EXPECT_EQ(t.world.BodyCount(), 0);
+    EXPECT_EQ(t.world.ColliderCount(), 2);
+    EXPECT_EQ(piece.GetTransform().GetPosition().y, fallen);
+    ASSERT_TRUE(Physics::Raycast({1, 10, 0}, {0, -1, 0}, 20, Physics::ALL_LAYERS, hit));
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_EQ(hit.transform, &handle.GetTransform());
+}
+
+std::shared_ptr<Mesh> CubeMesh(const glm::vec3& middle, float size) {
+    auto mesh = std::make_shared<Mesh>();
+    for (int corner = 0; corner < 8; ++corner)
+        mesh->positions.push_back(middle + 0.5f * size *
+                                               glm::vec3((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1));
+    return mesh;
+}
+
+TEST(PhysicsBody, MeshColliderWrapsTheMeshWhereItIsAndJoinsOnceItHasOne) {
+    PhysicsTestScene t;
+    t.Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    // A piece of a sliced object: its vertices sit two units above its origin.
+    GameObject& piece = t.Object("Piece", {0, 0, 0});
+    auto& hull = piece.AddComponent<MeshCollider>();
+    EXPECT_EQ(t.world.ColliderCount(), 1); // no mesh, no part in the world
+    hull.SetMesh(CubeMesh({0, 2, 0}, 1));
+    EXPECT_EQ(t.world.ColliderCount(), 2);
+    piece.AddComponent<Rigidbody>();
+    t.Step(150);
+    const Bounds b = hull.GetBounds();
+    EXPECT_NEAR(b.Min().y, 0.0f, 0.03f);
+    EXPECT_NEAR(piece.GetTransform().GetPosition().y, -1.5f, 0.03f);
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(piece.GetTransform().Up(), glm::vec3(0, 1, 0), 1e-3f)));
+}
+
+TEST(PhysicsBody, ScalingAColliderResizesItsShape) {
+    PhysicsTestScene t;
+    GameObject& crate = t.Box("Crate", {0, 0, 0}, {1, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, 10, Physics::ALL_LAYERS, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    crate.GetTransform().SetLocalScale({1, 1, 3});
+    t.Step();
+    ASSERT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, 10, Physics::ALL_LAYERS, hit));
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-4f);
+}
+
+nlohmann::json PedestrianJson() {
+    return nlohmann::json::parse(R"({
+        "name": "Bot", "layer": "Bot",
+        "components": [
+            { "type": "Rigidbody", "mass": 70, "useGravity": false, "constraints": 112 },
+            { "type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0], "friction": 0 }
+        ],
+        "children": [
+            { "name": "Reach", "tag": "Bot",
+              "components": [ { "type": "SphereCollider", "isTrigger": true, "radius": 1.2, "center": [0, 0.9, 0] } ] }
+        ]
+    })");
+}
+
+TEST(PhysicsBody, TemplatesPlaceBodiesAndCollidersAndRefuseBadValues) {
+    RegisterPhysicsComponents();
+    PhysicsTestScene t;
+    const auto pedestrian = Template::FromJson(PedestrianJson(), "Tests/Pedestrian");
+    GameObject& bot = t.scene.Instantiate(*pedestrian, {0, 0, 3}, glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(t.world.BodyCount(), 1);
+    EXPECT_EQ(t.world.ColliderCount(), 2);
+    auto* body = bot.GetComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetMass(), 70.0f);
+    EXPECT_EQ(body->GetConstraints(), RigidbodyConstraints::FreezeRotation);
+    auto* reach = bot.GetTransform().Find("Reach")->GetGameObject().GetComponent<SphereCollider>();
+    EXPECT_TRUE(reach->IsTrigger());
+    EXPECT_EQ(reach->AttachedRigidbody(), body);
+    std::vector<Collider*> found;
+    EXPECT_EQ(Physics::OverlapSphere({0, 0.9f, 4}, 0.1f, Physics::ALL_LAYERS, found, true), 1);
+
+    struct Bad {
+        const char* pointer;
+        nlohmann::json value;
+    };
+    const Bad bad[] = {{"/components/0/mass", 0}, {"/components/1/radius", -1}, {"/components/1/direction", 3},
+                       {"/components/1/friction", -0.5}, {"/components/0/constraints", 1}};
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.pointer);
+        nlohmann::json j = PedestrianJson();
+        j[nlohmann::json::json_pointer(b.pointer)] = b.value;
+        EXPECT_THROW(Template::FromJson(j, "Tests/BadPedestrian"), InvalidDataError);
+    }
+}
+
+} // namespace
