@@ -58,15 +58,21 @@ void RectTransform::ReconcileWith(const glm::vec2& parentSize) {
     Transform& t = GetTransform();
     const glm::vec3 local = t.GetLocalPosition();
     const glm::vec2 reference = AnchorReference(parentSize);
+    glm::vec2 wanted;
     if (!placed) {
-        // The template's position (or whatever code set before the first layout) is anchored.
+        // The template's position is the anchored position.
         anchoredPosition = glm::vec2(local);
+        wanted = reference + anchoredPosition;
         placed = true;
     } else if (glm::vec2(local) != lastLocal) {
-        // Moved from outside (a tween, game code): that place is the new anchored position.
-        anchoredPosition = glm::vec2(local) - lastReference;
+        // Moved from outside (a tween, game code): it stays where it was put, whatever else
+        // changed meanwhile, and is anchored from there on.
+        wanted = glm::vec2(local);
+        anchoredPosition = wanted - reference;
+    } else {
+        // A new parent size or new anchors: the element keeps its anchored position.
+        wanted = reference + anchoredPosition;
     }
-    const glm::vec2 wanted = reference + anchoredPosition;
     if (wanted != glm::vec2(local)) t.SetLocalPosition(glm::vec3(wanted, local.z));
     lastLocal = wanted;
     lastReference = reference;

@@ -13,7 +13,13 @@
 // changes size (a taller phone, a notch, a resized parent) the layout keeps every element's
 // anchored position, moving it with its anchors.
 //
+// A move through the Transform always wins: the element stays where it was put, even when its
+// anchors changed in the same frame. Changing anchors, pivot or a parent's size alone keeps the
+// anchored position (the element moves with its anchors).
+//
 // In a template, a UI object's "position" x and y are its anchored position (z is kept as is).
+// The element takes its place when it wakes up, so create UI templates under their parent and
+// place them afterwards (Instantiate with a world position places the root before it wakes).
 #include "platform/scene/Behaviour.h"
 #include "platform/ui/Rect.h"
 #include <array>

@@ -86,6 +86,21 @@ TEST_F(UiLayout, ElementMovedByItsTransformKeepsThatPlaceThroughAResize) {
     EXPECT_NEAR(t.GetPosition().y, 1440 - 140, 0.01f);
 }
 
+TEST_F(UiLayout, CopyPlacedAtAScreenPointStaysThereWhateverItsAnchors) {
+    // A flying coin: a new element takes the icon's anchors, then is put at the thief's screen point.
+    RectTransform& coin = Box("CoinCopy", {0, 0}, {64, 64});
+    coin.anchorMin = coin.anchorMax = {1, 1};
+    coin.GetTransform().SetPosition({200, 300, 0});
+    canvas->Layout();
+    EXPECT_NEAR(coin.GetTransform().GetPosition().x, 200, 1e-3f);
+    EXPECT_NEAR(coin.GetTransform().GetPosition().y, 300, 1e-3f);
+    EXPECT_EQ(coin.GetAnchoredPosition(), glm::vec2(200 - 720, 300 - 1280));
+    // New anchors alone move it with them, keeping the anchored position.
+    coin.anchorMin = coin.anchorMax = {0, 0};
+    canvas->Layout();
+    EXPECT_NEAR(coin.GetTransform().GetPosition().x, 200 - 720, 1e-3f);
+}
+
 TEST_F(UiLayout, WorldPositionsBelowTheCanvasAreScreenPixels) {
     Resize(1080, 1920);
     RectTransform& icon = Box("Icon", {100, 200}, {50, 50});
