@@ -543,6 +543,21 @@ def finger():
     return c
 
 
+@sprite("Canvas/UI/Infinity")
+def infinity():
+    """The figure-of-eight track under the controls hint's finger."""
+    c = Canvas(256, 128)
+    pts = []
+    for i in range(241):
+        t = 2.0 * math.pi * i / 240
+        k = 1.0 + math.sin(t) ** 2
+        pts.append((128 + 108 * math.cos(t) / k, 64 + 108 * math.sin(t) * math.cos(t) / k))
+    track = polyline(c, pts, 7.0)
+    c.paint(soft_shadow(fill(track), 0, 3, 2.0), rgb("#000000", 0.18))
+    c.paint(fill(track), WHITE)
+    return c
+
+
 @sprite("Canvas/UI/Arrow")
 def arrow():
     c = Canvas(96)
