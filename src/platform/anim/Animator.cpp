@@ -31,6 +31,8 @@ void Animator::VisitFields(FieldVisitor& v) {
     v("controller", controller);
     v("avatar", avatar);
     v("speed", speed);
+    v("startState", startState);
+    v("startTime", startTime);
 }
 
 void Animator::LateUpdate() { Evaluate(GetScene().Clock().frameDeltaTime); }
@@ -62,6 +64,12 @@ bool Animator::EnsureRuntime() {
     for (size_t l = 0; l < layers.size(); ++l) {
         layers[l].weight = l == 0 ? 1.0f : controller->layers[l].defaultWeight;
         layers[l].current = controller->layers[l].defaultState;
+    }
+    if (!startState.empty()) {
+        Play(startState, -1, startTime);
+        // A preview of a hand clip shows it at full weight.
+        for (size_t l = 1; l < layers.size(); ++l)
+            if (controller->FindState(static_cast<int>(l), startState) >= 0) layers[l].weight = 1;
     }
     return true;
 }

@@ -26,6 +26,9 @@ public:
     std::shared_ptr<AnimatorController> controller;
     std::shared_ptr<Avatar> avatar;
     float speed = 1;
+    // A state to begin in instead of the layer's default, at a normalised time (preview scenes).
+    std::string startState;
+    float startTime = 0;
 
     // The controller and the skeleton mapping; both restart the binding, a controller also the state machines.
     void SetController(std::shared_ptr<AnimatorController> newController);

@@ -285,6 +285,7 @@ std::shared_ptr<Mesh> BuildBody(const Rig& r, bool withHead, bool suit) {
 // --- clothing -------------------------------------------------------------------------------
 
 constexpr float CLOTH = 0.011f; // how far clothes stand off the skin
+constexpr float TOP = 0.017f;   // tops hang loose over the waistband and the underwear
 
 void Sleeves(const Rig& r, SkinnedMeshBuilder& b, float to, float inflate) {
     for (int s = 0; s < 2; ++s) b.Tube(r.Arm(s, -0.09f, to, inflate, to > 0.5f ? 7 : 4), LIMB_SIDES, true, false);
@@ -398,18 +399,18 @@ const std::map<std::string, StyleFn>& Styles() {
         const float top = 0.47f; // shirts end at the base of the neck
         // Shirts.
         m["TShirt"] = [=](const Rig& r, SkinnedMeshBuilder& b) {
-            Shirt(r, b, 0.3f, CLOTH, r.p.torso.back().dy - 0.035f);
+            Shirt(r, b, 0.3f, TOP, r.p.torso.back().dy - 0.035f);
             Collar(r, b, r.p.neckRadius + 0.018f, 0.018f);
         };
         m["LongSleeve"] = [=](const Rig& r, SkinnedMeshBuilder& b) {
-            Shirt(r, b, 0.92f, CLOTH, r.p.torso.back().dy - 0.035f);
+            Shirt(r, b, 0.92f, TOP, r.p.torso.back().dy - 0.035f);
             Collar(r, b, r.p.neckRadius + 0.016f, 0.03f);
         };
-        m["TankTop"] = [=](const Rig& r, SkinnedMeshBuilder& b) { Shirt(r, b, 0, CLOTH * 0.8f, top - 0.06f); };
+        m["TankTop"] = [=](const Rig& r, SkinnedMeshBuilder& b) { Shirt(r, b, 0, TOP, top - 0.06f); };
         m["Hoodie"] = [=](const Rig& r, SkinnedMeshBuilder& b) {
-            Shirt(r, b, 0.93f, CLOTH * 1.8f, r.p.torso.back().dy - 0.035f);
+            Shirt(r, b, 0.93f, TOP * 1.3f, r.p.torso.back().dy - 0.035f);
             b.SetColor(Shade(0.86f)); // the pocket
-            std::vector<Ring> pocket = r.Torso(0.07f, 0.16f, CLOTH * 2.3f);
+            std::vector<Ring> pocket = r.Torso(0.07f, 0.16f, TOP * 1.3f + 0.008f);
             for (Ring& ring : pocket) ring.rx *= 0.75f;
             b.Tube(pocket, TORSO_SIDES, false, false);
             b.SetColor(WHITE);
@@ -417,12 +418,12 @@ const std::map<std::string, StyleFn>& Styles() {
             b.Ellipsoid(r.P(r.neck) + glm::vec3(0, 0.0f, -0.1f), {0.12f, 0.07f, 0.06f}, BoneWeights::Blend(r.chest, r.neck, 0.3f), 5, 10);
         };
         m["CopShirt"] = [=](const Rig& r, SkinnedMeshBuilder& b) {
-            Shirt(r, b, 0.34f, CLOTH, r.p.torso.back().dy - 0.035f);
+            Shirt(r, b, 0.34f, TOP, r.p.torso.back().dy - 0.035f);
             Collar(r, b, r.p.neckRadius + 0.02f, 0.035f);
             b.SetColor(Shade(0.8f)); // breast pockets
             for (int s = 0; s < 2; ++s) {
                 const float y = r.P(r.chest).y + 0.03f;
-                b.Box({r.SideSign(s) * 0.075f, y, r.FrontZ(y) + CLOTH + 0.003f}, {0.035f, 0.032f, 0.006f}, BoneWeights::One(r.chest));
+                b.Box({r.SideSign(s) * 0.075f, y, r.FrontZ(y) + TOP + 0.003f}, {0.035f, 0.032f, 0.006f}, BoneWeights::One(r.chest));
             }
             b.SetColor(WHITE);
         };
@@ -603,7 +604,7 @@ const std::map<std::string, StyleFn>& Styles() {
         };
         m["Badge"] = [](const Rig& r, SkinnedMeshBuilder& b) {
             const float y = r.P(r.chest).y + 0.09f;
-            const glm::vec3 c{-0.08f, y, r.FrontZ(y) + CLOTH + 0.004f};
+            const glm::vec3 c{-0.08f, y, r.FrontZ(y) + TOP + 0.004f};
             b.Box(c, {0.026f, 0.03f, 0.005f}, BoneWeights::One(r.chest));
             b.SetColor(Shade(0.7f));
             b.Box(c + glm::vec3(0, 0.0f, 0.005f), {0.012f, 0.014f, 0.003f}, BoneWeights::One(r.chest));
@@ -654,15 +655,14 @@ const std::map<std::string, StyleFn>& Styles() {
         };
         // Underwear.
         m["Briefs"] = [](const Rig& r, SkinnedMeshBuilder& b) {
-            b.Tube(r.Torso(r.p.torso.front().dy + 0.004f, -0.02f, 0.006f), TORSO_SIDES, true, false);
-            for (int s = 0; s < 2; ++s) b.Tube(r.Leg(s, -0.05f, 0.1f, 0.007f, 3), LIMB_SIDES, false, false);
+            // Pelvis only: tubes down the thighs would stand out past the hips under a skirt.
+            b.Tube(r.Torso(r.p.torso.front().dy + 0.004f, -0.02f, 0.005f), TORSO_SIDES, true, false);
         };
         m["Bikini"] = [](const Rig& r, SkinnedMeshBuilder& b) {
-            b.Tube(r.Torso(r.p.torso.front().dy + 0.004f, -0.04f, 0.005f), TORSO_SIDES, true, false);
-            for (int s = 0; s < 2; ++s) b.Tube(r.Leg(s, -0.05f, 0.05f, 0.006f, 2), LIMB_SIDES, false, false);
+            b.Tube(r.Torso(r.p.torso.front().dy + 0.004f, -0.04f, 0.004f), TORSO_SIDES, true, false);
             const float chestDy = r.P(r.chest).y - r.HipsY();
             b.SetChest(true);
-            b.Tube(r.Torso(chestDy - 0.03f, chestDy + 0.075f, 0.006f), TORSO_SIDES, false, false);
+            b.Tube(r.Torso(chestDy - 0.03f, chestDy + 0.075f, 0.004f), TORSO_SIDES, false, false);
             b.SetChest(false);
         };
         // The thief's parts.
