@@ -8,10 +8,30 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
+
+// Every heap allocation of the program is counted, so the steady steps can show they make none.
+namespace {
+std::atomic<long long> allocations{0};
+}
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+// Kept out of line so that the compiler does not pair the inlined free with a built-in new.
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -83,11 +103,13 @@ struct Street {
             walkers.push_back(&walker);
         }
         scene.Frame(0); // wake and start everything
-        for (int i = 0; i < SETTLE_STEPS; ++i) Step(i * GameClock::FIXED_STEP);
+        for (int i = 0; i < SETTLE_STEPS; ++i)
+            Step(i * GameClock::FIXED_STEP);
     }
 
     void Step(float time) {
-        for (Walker* w : walkers) w->Steer(time, length);
+        for (Walker* w : walkers)
+            w->Steer(time, length);
         world.FixedStep(scene, GameClock::FIXED_STEP);
     }
 };
@@ -95,6 +117,7 @@ struct Street {
 void BM_PhysicsStep(benchmark::State& state) {
     Street street(static_cast<int>(state.range(0)));
     const long long eventsBefore = street.events;
+    const long long allocationsBefore = allocations;
     float time = SETTLE_STEPS * GameClock::FIXED_STEP;
     long long steps = 0;
     for (auto _ : state) {
@@ -102,7 +125,9 @@ void BM_PhysicsStep(benchmark::State& state) {
         time += GameClock::FIXED_STEP;
         ++steps;
     }
-    state.counters["callbacks_per_step"] = static_cast<double>(street.events - eventsBefore) / static_cast<double>(steps);
+    const double perStep = 1.0 / static_cast<double>(steps);
+    state.counters["callbacks_per_step"] = static_cast<double>(street.events - eventsBefore) * perStep;
+    state.counters["allocations_per_step"] = static_cast<double>(allocations - allocationsBefore) * perStep;
     state.counters["touching_pairs"] = street.world.TouchingPairCount();
 }
 BENCHMARK(BM_PhysicsStep)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);

@@ -15,7 +15,8 @@ void CapsuleCollider::SetHeight(float value) {
 }
 
 void CapsuleCollider::SetDirection(int axis) {
-    if (axis < 0 || axis > 2) throw ArgumentOutOfRangeError("a capsule's direction is 0, 1 or 2, not " + std::to_string(axis));
+    if (axis < 0 || axis > 2)
+        throw ArgumentOutOfRangeError("a capsule's direction is 0, 1 or 2, not " + std::to_string(axis));
     direction = axis;
     GeometryChanged();
 }
@@ -55,6 +56,8 @@ void CapsuleCollider::VisitFields(FieldVisitor& v) {
 
 void CapsuleCollider::Validate() const {
     ValidateSurface();
-    if (radius < 0 || height < 0) throw InvalidDataError("CapsuleCollider: \"radius\" and \"height\" may not be negative");
-    if (direction < 0 || direction > 2) throw InvalidDataError("CapsuleCollider: \"direction\" must be 0 (x), 1 (y) or 2 (z)");
+    if (radius < 0 || height < 0)
+        throw InvalidDataError("CapsuleCollider: \"radius\" and \"height\" may not be negative");
+    if (direction < 0 || direction > 2)
+        throw InvalidDataError("CapsuleCollider: \"direction\" must be 0 (x), 1 (y) or 2 (z)");
 }

@@ -24,7 +24,8 @@ void Collider::SetCenter(const glm::vec3& value) {
 
 Rigidbody* Collider::AttachedRigidbody() const {
     for (const Transform* t = &GetTransform(); t; t = t->GetParent())
-        if (Rigidbody* body = t->GetGameObject().GetComponent<Rigidbody>(); body && body->IsActiveAndEnabled()) return body;
+        if (Rigidbody* body = t->GetGameObject().GetComponent<Rigidbody>(); body && body->IsActiveAndEnabled())
+            return body;
     return nullptr;
 }
 

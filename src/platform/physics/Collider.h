@@ -40,10 +40,10 @@ public:
         enum class Kind { Box, Sphere, Capsule, ConvexHull };
         Kind kind = Kind::Box;
         glm::vec3 center{0.0f};
-        glm::vec3 halfExtents{0.5f}; // box
-        float radius = 0.5f;         // sphere, capsule
-        float height = 2.0f;         // capsule, end to end
-        int direction = 1;           // capsule axis: 0 x, 1 y, 2 z
+        glm::vec3 halfExtents{0.5f};                    // box
+        float radius = 0.5f;                            // sphere, capsule
+        float height = 2.0f;                            // capsule, end to end
+        int direction = 1;                              // capsule axis: 0 x, 1 y, 2 z
         const std::vector<glm::vec3>* points = nullptr; // convex hull, relative to center
     };
     virtual Geometry GetGeometry() const = 0;

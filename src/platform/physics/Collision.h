@@ -18,10 +18,10 @@ struct ContactPoint {
 };
 
 struct Collision {
-    GameObject& gameObject;  // the other collider's object
-    Collider* collider;      // the other collider
-    Rigidbody* rigidbody;    // the other's body, or nullptr when it is static
-    Transform& transform;    // the other's body transform, or its collider's when static
+    GameObject& gameObject;     // the other collider's object
+    Collider* collider;         // the other collider
+    Rigidbody* rigidbody;       // the other's body, or nullptr when it is static
+    Transform& transform;       // the other's body transform, or its collider's when static
     glm::vec3 relativeVelocity; // this side's velocity minus the other's, just before the impact
     // The contact points of the step that began the contact (empty when it ends). They are
     // valid only during the callback: copy what must be kept.

@@ -12,16 +12,24 @@ constexpr uint64_t NO_KEY = std::numeric_limits<uint64_t>::max();
 // More points than this add nothing a callback could use.
 constexpr uint32_t MAX_CONTACTS_PER_PAIR = 16;
 
-uint64_t PairKey(uint32_t low, uint32_t high) { return (static_cast<uint64_t>(low) << 32) | high; }
+uint64_t PairKey(uint32_t low, uint32_t high) {
+    return (static_cast<uint64_t>(low) << 32) | high;
+}
 
-bool Touches(const btManifoldPoint& point, bool trigger) { return !trigger || point.getDistance() <= 0; }
+bool Touches(const btManifoldPoint& point, bool trigger) {
+    return !trigger || point.getDistance() <= 0;
+}
 
 bool InWorld(const Collider* c) {
     return c->IsAlive() && c->IsActiveAndEnabled() && c->GetGameObject().IsAlive();
 }
 
-glm::vec3 VelocityOf(const ColliderRecord* r) { return r->body ? r->body->stepStartVelocity : glm::vec3(0.0f); }
-Rigidbody* BodyOf(const ColliderRecord* r) { return r->body ? r->body->rigidbody : nullptr; }
+glm::vec3 VelocityOf(const ColliderRecord* r) {
+    return r->body ? r->body->stepStartVelocity : glm::vec3(0.0f);
+}
+Rigidbody* BodyOf(const ColliderRecord* r) {
+    return r->body ? r->body->rigidbody : nullptr;
+}
 } // namespace
 
 void ContactTracker::Clear() {
@@ -55,9 +63,8 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
             touches.push_back({key, a, b, m, zeroFirst});
         }
     }
-    std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
-        return x.key != y.key ? x.key < y.key : x.manifold < y.manifold;
-    });
+    std::sort(touches.begin(), touches.end(),
+              [](const Touch& x, const Touch& y) { return x.key != y.key ? x.key < y.key : x.manifold < y.manifold; });
     ForgetDropped();
     Diff(dispatcher);
 }
@@ -83,7 +90,8 @@ void ContactTracker::Diff(btDispatcher& dispatcher) {
     size_t i = 0, t = 0;
     while (i < previous.size() || t < touches.size()) {
         size_t tEnd = t;
-        while (tEnd < touches.size() && touches[tEnd].key == touches[t].key) ++tEnd;
+        while (tEnd < touches.size() && touches[tEnd].key == touches[t].key)
+            ++tEnd;
         const uint64_t nowKey = t < touches.size() ? touches[t].key : NO_KEY;
         const uint64_t beforeKey = i < previous.size() ? previous[i].key : NO_KEY;
         if (beforeKey < nowKey) {
@@ -209,7 +217,7 @@ void ContactTracker::CallSide(Scene& scene, const Event& e, bool sideA) {
         Transform& otherTransform = otherAlive ? otherAlive->GetTransform() : other->GetTransform();
         std::span<const ContactPoint> points;
         if (e.enter && e.contactsCount > 0) points = {contacts.data() + e.contactsBegin, e.contactsCount};
-        const Collision collision{other->GetGameObject(), other, otherAlive, otherTransform,
+        const Collision collision{other->GetGameObject(),       other, otherAlive, otherTransform,
                                   selfVelocity - otherVelocity, points};
         if (e.enter)
             scene.RunGuarded(b, "OnCollisionEnter", [&] { b->OnCollisionEnter(collision); });

@@ -18,17 +18,20 @@ void MeshCollider::ReadPoints() {
     middle = glm::vec3(0.0f);
     if (!mesh || mesh->positions.empty()) return;
     Bounds box{mesh->positions.front(), glm::vec3(0.0f)};
-    for (const glm::vec3& p : mesh->positions) box.Encapsulate(p);
+    for (const glm::vec3& p : mesh->positions)
+        box.Encapsulate(p);
     middle = box.center;
     points.reserve(mesh->positions.size());
-    for (const glm::vec3& p : mesh->positions) points.push_back(p - middle);
+    for (const glm::vec3& p : mesh->positions)
+        points.push_back(p - middle);
 }
 
 Bounds MeshCollider::GetBounds() const {
     const Transform& t = GetTransform();
     if (points.empty()) return {t.GetPosition(), glm::vec3(0.0f)};
     Bounds b{t.TransformPoint(middle + points.front()), glm::vec3(0.0f)};
-    for (const glm::vec3& p : points) b.Encapsulate(t.TransformPoint(middle + p));
+    for (const glm::vec3& p : points)
+        b.Encapsulate(t.TransformPoint(middle + p));
     return b;
 }
 
@@ -46,4 +49,6 @@ void MeshCollider::VisitFields(FieldVisitor& v) {
     v("mesh", mesh);
 }
 
-void MeshCollider::Validate() const { ValidateSurface(); }
+void MeshCollider::Validate() const {
+    ValidateSurface();
+}

@@ -4,7 +4,9 @@
 #include "platform/scene/Scene.h"
 
 namespace {
-PhysicsWorld* ActiveWorld() { return Scene::HasActive() ? Scene::Active().GetSystem<PhysicsWorld>() : nullptr; }
+PhysicsWorld* ActiveWorld() {
+    return Scene::HasActive() ? Scene::Active().GetSystem<PhysicsWorld>() : nullptr;
+}
 } // namespace
 
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, unsigned layerMask,

@@ -12,11 +12,21 @@ class Collider;
 class Rigidbody;
 struct BodyRecord;
 
-inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
-inline btTransform ToBt(const glm::vec3& p, const glm::quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+inline btVector3 ToBt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
+inline btTransform ToBt(const glm::vec3& p, const glm::quat& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
 // The user pointer of each of our Bullet objects starts with this.
 struct PhysicsRecord {
@@ -36,9 +46,9 @@ struct ColliderRecord : PhysicsRecord {
     bool trigger = false;
     // The body it moves with: the owner of a solid part, or the body a trigger follows.
     BodyRecord* body = nullptr;
-    std::unique_ptr<btCollisionShape> shape; // built at the object's scale; user pointer = this
+    std::unique_ptr<btCollisionShape> shape;   // built at the object's scale; user pointer = this
     std::unique_ptr<btCollisionObject> object; // its own object, unless a solid part of a body
-    glm::vec3 localCenter{0.0f}; // where the shape sits in the object's space, before scale
+    glm::vec3 localCenter{0.0f};               // where the shape sits in the object's space, before scale
     // The object's world pose and scale as last carried into the simulation.
     glm::vec3 syncedPosition{0.0f};
     glm::quat syncedRotation{1, 0, 0, 0};
@@ -55,8 +65,8 @@ struct BodyRecord : PhysicsRecord {
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCollisionShape> placeholder; // the shape of a body without colliders
     std::unique_ptr<btCompoundShape> compound;     // the shape of a body with several
-    std::vector<ColliderRecord*> parts;    // solid colliders, in the compound's child order
-    std::vector<ColliderRecord*> triggers; // trigger colliders that follow the body
+    std::vector<ColliderRecord*> parts;            // solid colliders, in the compound's child order
+    std::vector<ColliderRecord*> triggers;         // trigger colliders that follow the body
     // From the object's origin to Bullet's body origin: a body of one collider is centred on
     // it, so that it turns about its middle.
     btTransform offset = btTransform::getIdentity();
@@ -80,7 +90,9 @@ struct BodyRecord : PhysicsRecord {
 };
 
 // The pose of a body's object, from Bullet's body.
-inline btTransform ObjectTransform(const BodyRecord& b) { return b.body->getWorldTransform() * b.offset.inverse(); }
+inline btTransform ObjectTransform(const BodyRecord& b) {
+    return b.body->getWorldTransform() * b.offset.inverse();
+}
 
 // The collider a Bullet object stands for, given the child index a contact or ray reports.
 inline ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex) {

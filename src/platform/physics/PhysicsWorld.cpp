@@ -15,8 +15,8 @@
 #include <array>
 #include <cmath>
 #include <fstream>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace {
 
@@ -50,13 +50,21 @@ void WritePose(Transform& t, const Pose& p) {
     }
 }
 
-glm::vec3 ReadScale(const Transform& t) { return t.GetParent() ? t.GetLossyScale() : t.GetLocalScale(); }
+glm::vec3 ReadScale(const Transform& t) {
+    return t.GetParent() ? t.GetLossyScale() : t.GetLocalScale();
+}
 
-Pose ToPose(const btTransform& t) { return {ToGlm(t.getOrigin()), ToGlm(t.getRotation())}; }
+Pose ToPose(const btTransform& t) {
+    return {ToGlm(t.getOrigin()), ToGlm(t.getRotation())};
+}
 
-int LayerOf(const GameObject& o) { return o.layer >= 0 && o.layer < LAYER_COUNT ? o.layer : Layers::DEFAULT; }
+int LayerOf(const GameObject& o) {
+    return o.layer >= 0 && o.layer < LAYER_COUNT ? o.layer : Layers::DEFAULT;
+}
 
-uint32_t Bit(int layer) { return 1u << layer; }
+uint32_t Bit(int layer) {
+    return 1u << layer;
+}
 
 // Bullet's damping scales velocity by (1 - d)^dt; a drag slows by 1 / (1 + drag * step) each step.
 float DampingFor(float drag) {
@@ -98,8 +106,10 @@ struct PairFilter final : btOverlapFilterCallback {
     const uint32_t* matrix = nullptr;
 
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        auto* r0 = static_cast<const PhysicsRecord*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-        auto* r1 = static_cast<const PhysicsRecord*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        auto* r0 =
+            static_cast<const PhysicsRecord*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        auto* r1 =
+            static_cast<const PhysicsRecord*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
         if (!r0 || !r1 || !LayersMeet(matrix, r0->layerBits, r1->layerBits)) return false;
         const Side s0 = SideOf(r0), s1 = SideOf(r1);
         if (!s0.body && !s1.body) return false;
@@ -118,7 +128,8 @@ bool ChildShapesMeet(const btCollisionShape* s0, const btCollisionShape* s1) {
 }
 
 bool QueryAccepts(const btBroadphaseProxy* proxy, unsigned layerMask, bool hitTriggers) {
-    auto* r = static_cast<const PhysicsRecord*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+    auto* r =
+        static_cast<const PhysicsRecord*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
     if (!r || !(r->layerBits & layerMask)) return false;
     return hitTriggers || !IsTriggerRecord(r);
 }
@@ -171,14 +182,16 @@ struct RayQuery final : btCollisionWorld::RayResultCallback {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         const ColliderRecord* c = ColliderOf(r.m_collisionObject, child);
         if (!ColliderAccepts(c, layerMask)) return m_closestHitFraction;
-        const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 normal = normalInWorldSpace
+                                     ? r.m_hitNormalLocal
+                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (all) {
             all->push_back(MakeHit(*c, ray, r.m_hitFraction, normal));
             return m_closestHitFraction; // stays at 1: every collider along the ray is visited
         }
         // Equal distances go to the older collider, whatever order the broadphase visits them in.
-        if (r.m_hitFraction < m_closestHitFraction || (best && r.m_hitFraction == m_closestHitFraction && c->id < best->id)) {
+        if (r.m_hitFraction < m_closestHitFraction ||
+            (best && r.m_hitFraction == m_closestHitFraction && c->id < best->id)) {
             best = c;
             bestNormal = normal;
             m_closestHitFraction = r.m_hitFraction;
@@ -194,7 +207,8 @@ struct OverlapQuery final : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe;
     std::vector<const ColliderRecord*>& found;
 
-    OverlapQuery(unsigned mask, bool triggers, const btCollisionObject* probe, std::vector<const ColliderRecord*>& found)
+    OverlapQuery(unsigned mask, bool triggers, const btCollisionObject* probe,
+                 std::vector<const ColliderRecord*>& found)
         : layerMask(mask), hitTriggers(triggers), probe(probe), found(found) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryAccepts(proxy, layerMask, hitTriggers); }
@@ -265,9 +279,7 @@ struct PhysicsWorld::Impl {
         const glm::vec3 s = glm::abs(scale);
         std::unique_ptr<btCollisionShape> shape;
         switch (g.kind) {
-        case Collider::Geometry::Kind::Box:
-            shape = std::make_unique<btBoxShape>(ToBt(g.halfExtents * s));
-            break;
+        case Collider::Geometry::Kind::Box: shape = std::make_unique<btBoxShape>(ToBt(g.halfExtents * s)); break;
         case Collider::Geometry::Kind::Sphere:
             shape = std::make_unique<btSphereShape>(g.radius * std::max({s.x, s.y, s.z}));
             break;
@@ -275,15 +287,19 @@ struct PhysicsWorld::Impl {
             const int axis = std::clamp(g.direction, 0, 2);
             const float radius = g.radius * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
             const float cylinder = std::max(0.0f, g.height * s[axis] - 2 * radius);
-            if (axis == 0) shape = std::make_unique<btCapsuleShapeX>(radius, cylinder);
-            else if (axis == 1) shape = std::make_unique<btCapsuleShape>(radius, cylinder);
-            else shape = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+            if (axis == 0)
+                shape = std::make_unique<btCapsuleShapeX>(radius, cylinder);
+            else if (axis == 1)
+                shape = std::make_unique<btCapsuleShape>(radius, cylinder);
+            else
+                shape = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
             break;
         }
         case Collider::Geometry::Kind::ConvexHull: {
             auto hull = std::make_unique<btConvexHullShape>();
             if (g.points)
-                for (const glm::vec3& p : *g.points) hull->addPoint(ToBt(p * scale), false);
+                for (const glm::vec3& p : *g.points)
+                    hull->addPoint(ToBt(p * scale), false);
             hull->recalcLocalAabb();
             hull->optimizeConvexHull();
             hull->setMargin(HULL_MARGIN);
@@ -409,8 +425,10 @@ struct PhysicsWorld::Impl {
             // The body lets go of the old shape before it is freed.
             std::unique_ptr<btCollisionShape> old = std::move(c.shape);
             BuildShape(c);
-            if (c.body && c.body->body->isInWorld()) RebuildBody(*c.body);
-            else if (c.body) MarkDirty(*c.body);
+            if (c.body && c.body->body->isInWorld())
+                RebuildBody(*c.body);
+            else if (c.body)
+                MarkDirty(*c.body);
         }
     }
 
@@ -513,7 +531,8 @@ struct PhysicsWorld::Impl {
         world.removeRigidBody(b.body.get());
         std::unique_ptr<btCompoundShape> old = std::move(b.compound);
         b.layerBits = 0;
-        for (const ColliderRecord* part : b.parts) b.layerBits |= Bit(part->layer);
+        for (const ColliderRecord* part : b.parts)
+            b.layerBits |= Bit(part->layer);
         if (b.parts.empty()) {
             b.offset.setIdentity();
             b.body->setCollisionShape(b.placeholder.get());
@@ -523,7 +542,8 @@ struct PhysicsWorld::Impl {
         } else {
             b.offset.setIdentity();
             b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.parts.size()));
-            for (const ColliderRecord* part : b.parts) b.compound->addChildShape(PartOffset(*part, pose), part->shape.get());
+            for (const ColliderRecord* part : b.parts)
+                b.compound->addChildShape(PartOffset(*part, pose), part->shape.get());
             b.body->setCollisionShape(b.compound.get());
         }
         b.body->setFriction(b.parts.empty() ? Collider::DEFAULT_FRICTION : b.parts.front()->collider->GetFriction());
@@ -566,9 +586,11 @@ struct PhysicsWorld::Impl {
         b.body->setDamping(DampingFor(rb.drag), DampingFor(rb.angularDrag));
         const RigidbodyConstraints k = rb.constraints;
         using RC = RigidbodyConstraints;
-        b.body->setLinearFactor(btVector3(HasAny(k, RC::FreezePositionX) ? 0 : 1, HasAny(k, RC::FreezePositionY) ? 0 : 1,
+        b.body->setLinearFactor(btVector3(HasAny(k, RC::FreezePositionX) ? 0 : 1,
+                                          HasAny(k, RC::FreezePositionY) ? 0 : 1,
                                           HasAny(k, RC::FreezePositionZ) ? 0 : 1));
-        b.body->setAngularFactor(btVector3(HasAny(k, RC::FreezeRotationX) ? 0 : 1, HasAny(k, RC::FreezeRotationY) ? 0 : 1,
+        b.body->setAngularFactor(btVector3(HasAny(k, RC::FreezeRotationX) ? 0 : 1,
+                                           HasAny(k, RC::FreezeRotationY) ? 0 : 1,
                                            HasAny(k, RC::FreezeRotationZ) ? 0 : 1));
         b.body->setLinearVelocity(ToBt(rb.Constrain(ToGlm(b.body->getLinearVelocity()), false)));
         b.body->setAngularVelocity(ToBt(rb.Constrain(ToGlm(b.body->getAngularVelocity()), true)));
@@ -595,11 +617,13 @@ struct PhysicsWorld::Impl {
         bodyScratch.clear();
         for (auto& b : bodies)
             if (!b->rigidbody->IsAlive()) bodyScratch.push_back(b.get());
-        for (BodyRecord* b : bodyScratch) UnregisterBody(*b->rigidbody, owner);
+        for (BodyRecord* b : bodyScratch)
+            UnregisterBody(*b->rigidbody, owner);
         colliderScratch.clear();
         for (auto& c : colliders)
             if (!c->collider->IsAlive()) colliderScratch.push_back(c.get());
-        for (ColliderRecord* c : colliderScratch) UnregisterCollider(*c->collider);
+        for (ColliderRecord* c : colliderScratch)
+            UnregisterCollider(*c->collider);
     }
 
     // Layers and scales of a body's colliders changed by the game.
@@ -666,7 +690,8 @@ struct PhysicsWorld::Impl {
 
     // Transforms the game set directly are carried into the simulation.
     void SyncIn() {
-        for (auto& b : bodies) SyncBody(*b);
+        for (auto& b : bodies)
+            SyncBody(*b);
         for (auto& c : colliders)
             if (c->object) SyncCollider(*c);
     }
@@ -702,13 +727,15 @@ struct PhysicsWorld::Impl {
     }
 
     void WriteBack() {
-        for (auto& b : bodies) WriteBackBody(*b);
+        for (auto& b : bodies)
+            WriteBackBody(*b);
     }
 
     void RefreshAll() {
         for (auto& c : colliders)
             if (c->object) Readd(*c->object, !c->body);
-        for (auto& b : bodies) ReaddBody(*b);
+        for (auto& b : bodies)
+            ReaddBody(*b);
     }
 };
 
@@ -718,12 +745,15 @@ PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-glm::vec3 PhysicsWorld::GetGravity() const { return impl->gravity; }
+glm::vec3 PhysicsWorld::GetGravity() const {
+    return impl->gravity;
+}
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
     impl->gravity = gravity;
     impl->world.setGravity(ToBt(gravity));
-    for (auto& b : impl->bodies) impl->ApplySettings(*b);
+    for (auto& b : impl->bodies)
+        impl->ApplySettings(*b);
 }
 
 void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
@@ -755,7 +785,9 @@ void PhysicsWorld::LoadSettings(const std::string& path) {
     auto fail = [&](const std::string& what) { throw InvalidDataError(path + ": " + what); };
     if (j.is_discarded() || !j.is_object()) fail("expected a JSON object");
     auto layerOf = [&](const json& v) {
-        const int layer = v.is_number_integer() ? v.get<int>() : v.is_string() ? Layers::FromName(v.get<std::string>()) : -1;
+        const int layer = v.is_number_integer() ? v.get<int>()
+                          : v.is_string()       ? Layers::FromName(v.get<std::string>())
+                                                : -1;
         if (layer < 0 || layer >= LAYER_COUNT) fail("unknown layer " + v.dump());
         return layer;
     };
@@ -809,8 +841,8 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     return true;
 }
 
-int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                             unsigned layerMask, std::vector<RaycastHit>& hits, bool hitTriggers) {
+int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, unsigned layerMask,
+                             std::vector<RaycastHit>& hits, bool hitTriggers) {
     hits.clear();
     std::optional<RaySpan> ray;
     if (!MakeRay(origin, direction, maxDistance, ray)) return 0;
@@ -838,15 +870,23 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, unsigned 
     found.clear();
     OverlapQuery query(layerMask, hitTriggers, &probe, found);
     impl->world.contactTest(&probe, query);
-    std::sort(found.begin(), found.end(), [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
+    std::sort(found.begin(), found.end(),
+              [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
     found.erase(std::unique(found.begin(), found.end()), found.end());
-    for (const ColliderRecord* c : found) out.push_back(c->collider);
+    for (const ColliderRecord* c : found)
+        out.push_back(c->collider);
     return static_cast<int>(out.size());
 }
 
-int PhysicsWorld::BodyCount() const { return static_cast<int>(impl->bodies.size()); }
-int PhysicsWorld::ColliderCount() const { return static_cast<int>(impl->colliders.size()); }
-int PhysicsWorld::TouchingPairCount() const { return impl->contacts.PairCount(); }
+int PhysicsWorld::BodyCount() const {
+    return static_cast<int>(impl->bodies.size());
+}
+int PhysicsWorld::ColliderCount() const {
+    return static_cast<int>(impl->colliders.size());
+}
+int PhysicsWorld::TouchingPairCount() const {
+    return impl->contacts.PairCount();
+}
 
 void PhysicsWorld::FixedStep(Scene& scene, float dt) {
     impl->RemoveDead(*this);
@@ -867,9 +907,13 @@ void PhysicsWorld::ComponentDestroyed(Component& component) {
     }
 }
 
-void PhysicsWorld::Register(Collider& collider) { impl->RegisterCollider(collider, *this); }
+void PhysicsWorld::Register(Collider& collider) {
+    impl->RegisterCollider(collider, *this);
+}
 
-void PhysicsWorld::Unregister(Collider& collider) { impl->UnregisterCollider(collider); }
+void PhysicsWorld::Unregister(Collider& collider) {
+    impl->UnregisterCollider(collider);
+}
 
 void PhysicsWorld::ColliderChanged(Collider& collider) {
     ColliderRecord* c = collider.record;
@@ -891,9 +935,13 @@ void PhysicsWorld::ColliderChanged(Collider& collider) {
     impl->RebuildColliderShape(*c);
 }
 
-void PhysicsWorld::Register(Rigidbody& body) { impl->RegisterBody(body, *this); }
+void PhysicsWorld::Register(Rigidbody& body) {
+    impl->RegisterBody(body, *this);
+}
 
-void PhysicsWorld::Unregister(Rigidbody& body) { impl->UnregisterBody(body, *this); }
+void PhysicsWorld::Unregister(Rigidbody& body) {
+    impl->UnregisterBody(body, *this);
+}
 
 void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
     if (body.record) impl->ApplySettings(*body.record);

@@ -15,10 +15,13 @@ glm::vec3 Rigidbody::Constrain(const glm::vec3& v, bool angular) const {
     const RC x = angular ? RC::FreezeRotationX : RC::FreezePositionX;
     const RC y = angular ? RC::FreezeRotationY : RC::FreezePositionY;
     const RC z = angular ? RC::FreezeRotationZ : RC::FreezePositionZ;
-    return {HasAny(constraints, x) ? 0.0f : v.x, HasAny(constraints, y) ? 0.0f : v.y, HasAny(constraints, z) ? 0.0f : v.z};
+    return {HasAny(constraints, x) ? 0.0f : v.x, HasAny(constraints, y) ? 0.0f : v.y,
+            HasAny(constraints, z) ? 0.0f : v.z};
 }
 
-glm::vec3 Rigidbody::GetVelocity() const { return record ? ToGlm(record->body->getLinearVelocity()) : velocity; }
+glm::vec3 Rigidbody::GetVelocity() const {
+    return record ? ToGlm(record->body->getLinearVelocity()) : velocity;
+}
 
 void Rigidbody::SetVelocity(const glm::vec3& value) {
     const glm::vec3 v = Constrain(value, false);
@@ -150,7 +153,8 @@ void Rigidbody::VisitFields(FieldVisitor& v) {
 
 void Rigidbody::Validate() const {
     if (!(mass > 0)) throw InvalidDataError("Rigidbody: \"mass\" must be above zero");
-    if (!(drag >= 0) || !(angularDrag >= 0)) throw InvalidDataError("Rigidbody: \"drag\" and \"angularDrag\" may not be negative");
+    if (!(drag >= 0) || !(angularDrag >= 0))
+        throw InvalidDataError("Rigidbody: \"drag\" and \"angularDrag\" may not be negative");
     if ((static_cast<int>(constraints) & ~static_cast<int>(RigidbodyConstraints::FreezeAll)) != 0)
         throw InvalidDataError("Rigidbody: \"constraints\" holds unknown flags");
 }

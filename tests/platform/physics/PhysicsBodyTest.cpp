@@ -57,7 +57,12 @@ TEST(PhysicsBody, FrozenAxesStayFrozen) {
     using RC = RigidbodyConstraints;
     const FreezeCase cases[] = {
         {"height", RC::FreezePositionY, {1, 2, 3}, {0, 0, 0}, {false, true, false}, false},
-        {"across and along", RC::FreezePositionX | RC::FreezePositionZ, {1, 2, 3}, {0, 0, 0}, {true, false, true}, false},
+        {"across and along",
+         RC::FreezePositionX | RC::FreezePositionZ,
+         {1, 2, 3},
+         {0, 0, 0},
+         {true, false, true},
+         false},
         {"all turning", RC::FreezeRotation, {1, 2, 3}, {1, 2, 3}, {false, false, false}, true},
         {"everything", RC::FreezeAll, {1, 2, 3}, {1, 2, 3}, {true, true, true}, true},
     };
@@ -195,8 +200,8 @@ TEST(PhysicsBody, BodyAddedAtRunTimeTakesItsCollidersAndGivesThemBackWhenRemoved
 std::shared_ptr<Mesh> CubeMesh(const glm::vec3& middle, float size) {
     auto mesh = std::make_shared<Mesh>();
     for (int corner = 0; corner < 8; ++corner)
-        mesh->positions.push_back(middle + 0.5f * size *
-                                               glm::vec3((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1));
+        mesh->positions.push_back(
+            middle + 0.5f * size * glm::vec3((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1));
     return mesh;
 }
 
@@ -264,8 +269,11 @@ TEST(PhysicsBody, TemplatesPlaceBodiesAndCollidersAndRefuseBadValues) {
         const char* pointer;
         nlohmann::json value;
     };
-    const Bad bad[] = {{"/components/0/mass", 0}, {"/components/1/radius", -1}, {"/components/1/direction", 3},
-                       {"/components/1/friction", -0.5}, {"/components/0/constraints", 1}};
+    const Bad bad[] = {{"/components/0/mass", 0},
+                       {"/components/1/radius", -1},
+                       {"/components/1/direction", 3},
+                       {"/components/1/friction", -0.5},
+                       {"/components/0/constraints", 1}};
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.pointer);
         nlohmann::json j = PedestrianJson();

@@ -58,52 +58,64 @@ TEST(PhysicsContacts, BodyCrossingATriggerEntersThenLeavesOnceAndIsNotPushed) {
 }
 
 TEST(PhysicsContacts, ThiefBodyRaisesTheTriggerOfAPedestrianBeforeBumpingItsBody) {
-    PhysicsTestScene t;
-    // The thief: one dynamic body, its own gravity off, turning locked, driven by velocity.
-    GameObject& thief = t.Object("Thief", {0, 0, 0}, Layers::PLAYER);
-    thief.tag = "Player";
-    auto& capsule = thief.AddComponent<CapsuleCollider>();
-    capsule.SetRadius(0.3f);
-    capsule.SetHeight(1.8f);
-    capsule.SetCenter({0, 0.9f, 0});
-    auto& thiefBody = thief.AddComponent<Rigidbody>();
-    thiefBody.SetUseGravity(false);
-    thiefBody.SetConstraints(RigidbodyConstraints::FreezeRotation);
-    thief.AddComponent<VelocityDriver>().velocity = {0, 0, 4.85f};
-    t.Listen(thief);
+    // The thief as a dynamic body driven by its velocity, and as a kinematic one carried along.
+    for (bool kinematic : {false, true}) {
+        SCOPED_TRACE(kinematic ? "kinematic" : "velocity");
+        PhysicsTestScene t;
+        // One body, its own gravity off, turning locked.
+        GameObject& thief = t.Object("Thief", {0, 0, 0}, Layers::PLAYER);
+        thief.tag = "Player";
+        auto& capsule = thief.AddComponent<CapsuleCollider>();
+        capsule.SetRadius(0.3f);
+        capsule.SetHeight(1.8f);
+        capsule.SetCenter({0, 0.9f, 0});
+        auto& thiefBody = thief.AddComponent<Rigidbody>();
+        thiefBody.SetUseGravity(false);
+        thiefBody.SetConstraints(RigidbodyConstraints::FreezeRotation);
+        if (kinematic) {
+            thiefBody.SetKinematic(true);
+            thief.AddComponent<KinematicDriver>().velocity = {0, 0, 4.85f};
+        } else {
+            thief.AddComponent<VelocityDriver>().velocity = {0, 0, 4.85f};
+        }
+        t.Listen(thief);
 
-    // A pedestrian: the body on the root, a solid capsule child and a wider trigger child, both "Bot".
-    GameObject& bot = t.Object("Bot", {0, 0, 4}, Layers::BOT);
-    auto& botBody = bot.AddComponent<Rigidbody>();
-    botBody.SetUseGravity(false);
-    botBody.SetConstraints(RigidbodyConstraints::FreezeAll);
-    t.Listen(bot);
-    GameObject& solid = t.scene.CreateObject("BotBody", &bot.GetTransform());
-    solid.tag = "Bot";
-    solid.layer = Layers::BOT;
-    auto& botCapsule = solid.AddComponent<CapsuleCollider>();
-    botCapsule.SetRadius(0.3f);
-    botCapsule.SetHeight(1.8f);
-    botCapsule.SetCenter({0, 0.9f, 0});
-    GameObject& volume = t.scene.CreateObject("BotTrigger", &bot.GetTransform());
-    volume.tag = "Bot";
-    volume.layer = Layers::TRIGGER;
-    auto& reach = volume.AddComponent<SphereCollider>();
-    reach.SetRadius(1.2f);
-    reach.SetCenter({0, 0.9f, 0});
-    reach.SetTrigger(true);
+        // A pedestrian: the body on the root, a solid capsule child and a wider trigger child, both "Bot".
+        GameObject& bot = t.Object("Bot", {0, 0, 4}, Layers::BOT);
+        auto& botBody = bot.AddComponent<Rigidbody>();
+        botBody.SetUseGravity(false);
+        botBody.SetConstraints(RigidbodyConstraints::FreezeAll);
+        t.Listen(bot);
+        GameObject& solid = t.scene.CreateObject("BotBody", &bot.GetTransform());
+        solid.tag = "Bot";
+        solid.layer = Layers::BOT;
+        auto& botCapsule = solid.AddComponent<CapsuleCollider>();
+        botCapsule.SetRadius(0.3f);
+        botCapsule.SetHeight(1.8f);
+        botCapsule.SetCenter({0, 0.9f, 0});
+        GameObject& volume = t.scene.CreateObject("BotTrigger", &bot.GetTransform());
+        volume.tag = "Bot";
+        volume.layer = Layers::TRIGGER;
+        auto& reach = volume.AddComponent<SphereCollider>();
+        reach.SetRadius(1.2f);
+        reach.SetCenter({0, 0.9f, 0});
+        reach.SetTrigger(true);
 
-    t.Step(60);
-    ASSERT_GE(t.log.size(), 4u);
-    // The trigger reaches further, so the theft comes before the bump, on both sides.
-    const std::vector<std::string> first = {"Thief trigger+ BotTrigger", "Bot trigger+ Thief"};
-    EXPECT_EQ(std::vector<std::string>(t.log.begin(), t.log.begin() + 2), first);
-    EXPECT_EQ(t.Count("Thief contact+ BotBody"), 1);
-    EXPECT_EQ(t.Count("Bot contact+ Thief"), 1);
-    EXPECT_EQ(t.Count("Thief trigger+ BotTrigger"), 1);
-    // The frozen pedestrian stays put; the thief is stopped by it.
-    EXPECT_EQ(bot.GetTransform().GetPosition(), glm::vec3(0, 0, 4));
-    EXPECT_LT(thief.GetTransform().GetPosition().z, 4.0f);
+        t.Step(60);
+        ASSERT_GE(t.log.size(), 4u);
+        // The trigger reaches further, so the theft comes before the bump, on both sides.
+        const std::vector<std::string> first = {"Thief trigger+ BotTrigger", "Bot trigger+ Thief"};
+        EXPECT_EQ(std::vector<std::string>(t.log.begin(), t.log.begin() + 2), first);
+        EXPECT_EQ(t.Count("Thief contact+ BotBody"), 1);
+        EXPECT_EQ(t.Count("Bot contact+ Thief"), 1);
+        EXPECT_EQ(t.Count("Thief trigger+ BotTrigger"), 1);
+        // The frozen pedestrian stays put; a dynamic thief is stopped by it, a kinematic one is not.
+        EXPECT_EQ(bot.GetTransform().GetPosition(), glm::vec3(0, 0, 4));
+        if (kinematic)
+            EXPECT_GT(thief.GetTransform().GetPosition().z, 5.0f);
+        else
+            EXPECT_LT(thief.GetTransform().GetPosition().z, 4.0f);
+    }
 }
 
 TEST(PhysicsContacts, DestroyingObjectsInsideTheirCallbacksIsSafe) {
@@ -174,7 +186,8 @@ TEST(PhysicsContacts, LayerMatrixDecidesWhichLayersMeet) {
     GameObject& b = t.Ball("B", {2, 0, 0}, 0.5f, false, Layers::BOT);
     GameObject& thief = t.Ball("Thief", {-2, 0, 5}, 0.5f, false, Layers::PLAYER);
     GameObject& c = t.Ball("C", {2, 0, 5}, 0.5f, false, Layers::BOT);
-    for (GameObject* o : {&a, &b, &thief, &c}) t.Listen(*o);
+    for (GameObject* o : {&a, &b, &thief, &c})
+        t.Listen(*o);
     a.AddComponent<VelocityDriver>().velocity = {2, 0, 0};
     b.AddComponent<VelocityDriver>().velocity = {-2, 0, 0};
     thief.AddComponent<VelocityDriver>().velocity = {2, 0, 0};
@@ -194,7 +207,8 @@ std::pair<std::vector<glm::vec3>, std::vector<std::string>> RunPile() {
     t.Box("Zone", {1, 1, 1}, {2, 2, 2}, 0, true);
     std::vector<GameObject*> balls;
     for (int i = 0; i < 12; ++i) {
-        GameObject& b = t.Ball("Ball" + std::to_string(i), {0.3f * (i % 4) - 0.4f, 2.0f + i * 0.7f, 0.25f * (i % 3)}, 0.35f);
+        GameObject& b =
+            t.Ball("Ball" + std::to_string(i), {0.3f * (i % 4) - 0.4f, 2.0f + i * 0.7f, 0.25f * (i % 3)}, 0.35f);
         b.GetComponent<Rigidbody>()->SetVelocity({0.5f * (i % 2), 0, -0.3f * (i % 3)});
         t.Listen(b);
         balls.push_back(&b);

@@ -109,7 +109,8 @@ TEST_F(PhysicsQuery, OverlapSphereKeepsToItsLayersAndListsEachColliderOnce) {
     std::vector<Collider*> found;
     auto names = [&] {
         std::vector<std::string> n;
-        for (Collider* c : found) n.push_back(c->GetGameObject().name);
+        for (Collider* c : found)
+            n.push_back(c->GetGameObject().name);
         return n;
     };
     const unsigned people = Layers::Mask(Layers::PLAYER) | Layers::Mask(Layers::BOT);

@@ -52,6 +52,16 @@ public:
     void FixedUpdate() override { GetGameObject().GetComponent<Rigidbody>()->SetVelocity(velocity); }
 };
 
+// Carries a kinematic body along by MovePosition every physics step.
+class KinematicDriver : public Behaviour {
+public:
+    glm::vec3 velocity{0.0f};
+    void FixedUpdate() override {
+        auto* body = GetGameObject().GetComponent<Rigidbody>();
+        body->MovePosition(body->GetPosition() + velocity * GameClock::FIXED_STEP);
+    }
+};
+
 class PhysicsTestScene {
 public:
     PhysicsWorld world; // declared first: it outlives the scene's objects
@@ -61,7 +71,8 @@ public:
     PhysicsTestScene() { scene.AddSystem(world); }
 
     void Step(int steps = 1) {
-        for (int i = 0; i < steps; ++i) scene.Frame(GameClock::FIXED_STEP);
+        for (int i = 0; i < steps; ++i)
+            scene.Frame(GameClock::FIXED_STEP);
     }
 
     GameObject& Object(const std::string& name, const glm::vec3& position, int layer = 0) {
@@ -98,7 +109,8 @@ public:
 
     int Count(const std::string& line) const {
         int n = 0;
-        for (const std::string& l : log) n += l == line;
+        for (const std::string& l : log)
+            n += l == line;
         return n;
     }
 };
