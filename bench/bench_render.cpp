@@ -1,7 +1,8 @@
-// The cost of drawing a street's worth of props: 2,000 meshes in 20 materials (three shapes)
-// at 720 × 1280 with a sun and its shadows, through Mesa's software renderer off-screen.
-// Reports draw calls per frame (instancing keeps them near the number of materials) and the
-// frame time with the GPU work finished; a CPU-only figure for collecting and batching too.
+// The cost of drawing a street's worth of props: 2,000 meshes in 20 materials (three low-poly
+// shapes) at 720 × 1280 with a sun and its shadows, through Mesa's software renderer off-screen,
+// with 4x multisampling (the game's look) and without. Reports draw calls per frame (instancing
+// keeps them near the number of materials) and the frame time with the GPU work finished; a
+// CPU-only figure for collecting and batching too.
 #include "platform/camera/Camera.h"
 #include "platform/core/GameError.h"
 #include "platform/core/Random.h"
@@ -37,8 +38,8 @@ struct PropStreet {
         Screen::SetSize(WIDTH, HEIGHT);
         for (int s = 0; s < SHAPES; ++s) shapes.push_back(std::make_shared<Mesh>());
         Primitives::Cube(*shapes[0]);
-        Primitives::Sphere(*shapes[1]);
-        Primitives::Capsule(*shapes[2]);
+        Primitives::Sphere(*shapes[1], 0.5f, 16, 10);
+        Primitives::Capsule(*shapes[2], 0.5f, 2.0f, 16, 6);
         Random random(9);
         for (int m = 0; m < MATERIALS; ++m) {
             materials.push_back(std::make_shared<Material>());
@@ -72,7 +73,7 @@ void BM_RenderFrame(benchmark::State& state) {
         WindowSettings settings;
         settings.hidden = true;
         window = Window::Create(settings);
-        render = std::make_unique<RenderSystem>(WIDTH, HEIGHT);
+        render = std::make_unique<RenderSystem>(WIDTH, HEIGHT, static_cast<int>(state.range(0)));
     } catch (const GameError& e) {
         state.SkipWithError(e.what());
         return;
@@ -96,7 +97,7 @@ void BM_RenderFrame(benchmark::State& state) {
     render.reset();
     window.reset();
 }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RenderFrame)->ArgName("samples")->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_BatchTwoThousandItems(benchmark::State& state) {
     PropStreet street;
@@ -110,7 +111,8 @@ void BM_BatchTwoThousandItems(benchmark::State& state) {
         items.push_back(d);
     }
     Camera* camera = Camera::Main();
-    FrameView view{camera->ViewProjection(), camera->GetTransform().GetPosition(), camera->GetTransform().Forward()};
+    FrameView view{camera->ViewProjection(), camera->GetTransform().GetPosition(), camera->GetTransform().Forward(),
+                   camera->ViewProjection()};
     RenderBatcher batcher;
     for (auto _ : state) {
         batcher.Build(items, view, true);

@@ -20,15 +20,13 @@ float ShadowFactor(vec3 worldPos, vec3 n) {
     vec3 p = sc.xyz / sc.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float sum = 0.0;
-    // A 4 x 4 grid of filtered taps: a soft edge of about three texels.
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            vec2 offset = (vec2(float(x), float(y)) - 1.5) * texel;
-            sum += texture(uShadowMap, vec3(p.xy + offset, p.z - 0.0015));
-        }
-    }
-    return sum / 16.0;
+    // Four filtered taps (each already blends 2 x 2 texels): a soft edge of about three texels.
+    float z = p.z - 0.0015;
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * texel, z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * texel, z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * texel, z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * texel, z));
+    return sum * 0.25;
 }
 
 vec3 Lighting(vec3 albedo, vec3 n, vec3 worldPos) {

@@ -120,7 +120,7 @@ struct GlDevice::Impl {
     // Current GL state, to skip repeated calls.
     const Program* bound = nullptr;
 
-    Impl(int w, int h) : width(w), height(h) {}
+    Impl(int w, int h, int s) : width(w), height(h), samples(s) {}
 
     std::string Header(GLenum stage) const {
         std::string h = gles ? "#version 300 es\n" : "#version 330 core\n";
@@ -541,7 +541,7 @@ struct GlDevice::Impl {
     void CreateTargets() {
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-        samples = std::min(MSAA_SAMPLES, static_cast<int>(maxSamples));
+        samples = std::clamp(samples, 0, static_cast<int>(maxSamples));
         for (int attempt = 0; attempt < 2; ++attempt) {
             glGenFramebuffers(1, &msaaFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
@@ -593,7 +593,7 @@ struct GlDevice::Impl {
     }
 };
 
-GlDevice::GlDevice(int width, int height) : impl(std::make_unique<Impl>(width, height)) {
+GlDevice::GlDevice(int width, int height, int samples) : impl(std::make_unique<Impl>(width, height, samples)) {
     if (epoxy_gl_version() == 0) throw InvalidOperationError("the renderer needs a current GL context");
     impl->gles = !epoxy_is_desktop_gl();
     const int version = epoxy_gl_version();

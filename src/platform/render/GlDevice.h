@@ -32,7 +32,7 @@ struct FrameParams {
 
 class GlDevice {
 public:
-    GlDevice(int width, int height);
+    GlDevice(int width, int height, int samples);
     ~GlDevice();
     GlDevice(const GlDevice&) = delete;
     GlDevice& operator=(const GlDevice&) = delete;
@@ -44,7 +44,6 @@ public:
     std::string Describe() const;
 
     static constexpr int SHADOW_MAP_SIZE = 2048;
-    static constexpr int MSAA_SAMPLES = 4;
     // GPU copies unused this many frames are freed (their mesh or texture is likely gone).
     static constexpr int EVICT_AFTER_FRAMES = 120;
 

@@ -71,6 +71,7 @@ void RenderBatcher::Build(const std::vector<DrawItem>& items, const FrameView& v
     nextOrdinal = 0;
 
     const Planes planes = FrustumPlanes(view.viewProj);
+    const Planes shadowPlanes = FrustumPlanes(view.shadowViewProj);
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& item = items[i];
         if (!item.material || (!item.mesh && !item.particles)) continue;
@@ -78,7 +79,9 @@ void RenderBatcher::Build(const std::vector<DrawItem>& items, const FrameView& v
         Record r{m.renderQueue, ShaderIndex(m), MaterialOrdinal(&m), item.texture ? item.texture->Id() : 0,
                  item.mesh ? item.mesh->Id() : 0, glm::dot(item.sortCenter - view.cameraPosition, view.cameraForward),
                  item.sortingOrder, static_cast<int>(i), item.receiveShadows};
-        if (shadows && item.castShadows && !m.IsTransparent() && item.mesh && !item.particles) shadowRecords.push_back(r);
+        if (shadows && item.castShadows && !m.IsTransparent() && item.mesh && !item.particles &&
+            (item.skin || !Outside(shadowPlanes, item.mesh->bounds.Transformed(item.model))))
+            shadowRecords.push_back(r);
         if (!item.skin && !item.particles && item.mesh && Outside(planes, item.mesh->bounds.Transformed(item.model))) {
             ++culled;
             continue;
@@ -93,6 +96,8 @@ void RenderBatcher::Build(const std::vector<DrawItem>& items, const FrameView& v
         if (a.texture != b.texture) return a.texture < b.texture;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.receiveShadows != b.receiveShadows) return a.receiveShadows < b.receiveShadows;
+        // Near first within a batch, so the depth test spares the far ones their shading.
+        if (a.depth != b.depth) return a.depth < b.depth;
         return a.index < b.index;
     });
     std::sort(transparentRecords.begin(), transparentRecords.end(), [](const Record& a, const Record& b) {

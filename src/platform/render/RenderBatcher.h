@@ -1,6 +1,7 @@
 #pragma once
 // Turns a frame's draw items into the passes the GPU runs, with no GL of its own: culls what
-// the camera cannot see, sorts the opaque pass by material and mesh and the transparent pass
+// the camera cannot see, sorts the opaque pass by material and mesh (near to far within them)
+// and the transparent pass
 // back to front, and merges neighbours with the same mesh, material and texture into one
 // instanced batch. Shadow casters batch by mesh alone. All buffers are kept between frames.
 #include "platform/render/DrawList.h"
@@ -32,6 +33,7 @@ struct FrameView {
     glm::mat4 viewProj{1.0f};
     glm::vec3 cameraPosition{0.0f};
     glm::vec3 cameraForward{0, 0, 1};
+    glm::mat4 shadowViewProj{1.0f}; // the sun's box: casters outside it are dropped
 };
 
 class RenderBatcher {

@@ -54,9 +54,9 @@ glm::mat4 ShadowViewProj(const Camera& camera, const glm::vec3& lightDir, float 
 }
 } // namespace
 
-RenderSystem::RenderSystem(int w, int h) : width(w), height(h) {
+RenderSystem::RenderSystem(int w, int h, int samples) : width(w), height(h) {
     if (w <= 0 || h <= 0) throw ArgumentOutOfRangeError("the renderer needs a positive image size");
-    device = std::make_unique<GlDevice>(w, h);
+    device = std::make_unique<GlDevice>(w, h, samples);
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -111,6 +111,7 @@ void RenderSystem::Render(Scene& scene) {
         frame.shadows = light->shadows && camera;
         frame.shadowStrength = light->shadowStrength;
         if (frame.shadows) frame.lightViewProj = ShadowViewProj(*camera, frame.lightDirection, light->shadowDistance);
+        frame.view.shadowViewProj = frame.lightViewProj;
     } else {
         // No sun: surfaces show their flat colours.
         frame.lightColor = glm::vec3(0.0f);

@@ -18,7 +18,8 @@ class GlDevice;
 class RenderSystem : public SceneSystem {
 public:
     // Needs a current GL 3.3 (or GLES 3.0) context; throws InvalidOperationError otherwise.
-    RenderSystem(int width, int height);
+    // `samples` of multisampling smooth the edges (0 turns it off; fewer where the GPU has fewer).
+    RenderSystem(int width, int height, int samples = DEFAULT_SAMPLES);
     ~RenderSystem() override;
 
     void EndFrame(Scene& scene) override;
@@ -42,6 +43,7 @@ public:
 
     // Every this many frames a "render" event {draws, triangles} goes to the trace.
     static constexpr int TRACE_INTERVAL = 60;
+    static constexpr int DEFAULT_SAMPLES = 4;
 
 private:
     void CollectScene(Scene& scene);

@@ -26,8 +26,10 @@ protected:
         glass = std::make_shared<Material>();
         glass->blend = BlendMode::Transparent;
         glass->renderQueue = 3000;
-        // A camera at the origin looking along +z.
+        // A camera at the origin looking along +z, and a sun straight above a 200-unit box.
         view.viewProj = glm::perspectiveLH_NO(glm::radians(60.0f), 0.5625f, 0.3f, 500.0f);
+        view.shadowViewProj = glm::orthoLH_NO(-100.0f, 100.0f, -100.0f, 100.0f, 0.1f, 200.0f) *
+                              glm::lookAtLH(glm::vec3(0, 100, 0), glm::vec3(0), glm::vec3(0, 0, 1));
     }
     DrawItem Item(const Mesh& mesh, const Material& material, glm::vec3 at) const {
         DrawItem d;
@@ -81,14 +83,16 @@ TEST_F(RenderBatchingTest, TransparentDrawsGoBackToFront) {
     EXPECT_TRUE(batcher.Opaque().empty());
 }
 
-TEST_F(RenderBatchingTest, WhatTheCameraCannotSeeIsCulledButStillCastsShadows) {
+TEST_F(RenderBatchingTest, WhatTheCameraCannotSeeIsCulledButStillCastsShadowsInTheSunsBox) {
     std::vector<DrawItem> items = {Item(*meshes[0], *materials[0], {0, 0, 10}), Item(*meshes[0], *materials[0], {0, 0, -10}),
                                    Item(*meshes[0], *materials[0], {500, 0, 10})};
     batcher.Build(items, view, true);
     ASSERT_EQ(batcher.Opaque().size(), 1u);
     EXPECT_EQ(batcher.Opaque()[0].instanceCount, 1);
     EXPECT_EQ(batcher.CulledCount(), 2);
-    EXPECT_EQ(batcher.ShadowCasters()[0].instanceCount, 3);
+    // The one behind the camera may throw its shadow into view; the far one lies outside the sun's box.
+    ASSERT_EQ(batcher.ShadowCasters().size(), 1u);
+    EXPECT_EQ(batcher.ShadowCasters()[0].instanceCount, 2);
 }
 
 TEST_F(RenderBatchingTest, OrderDoesNotDependOnWhereMaterialsLiveInMemory) {
