@@ -12,6 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Shadow.h"
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 CanvasOverlay::CanvasOverlay() = default;
@@ -26,11 +27,41 @@ void CanvasOverlay::LayoutAll(Scene& scene) {
 void CanvasOverlay::CollectOverlay(Scene& scene, OverlayList& list) {
     usedBatches = 0;
     graphicCount = 0;
+    staged.clear();
+    stagedIndices.clear();
+    entries.clear();
     Canvas::InDrawingOrder(scene, canvases);
     for (Canvas* c : canvases) {
         if (!c->IsActiveAndEnabled()) continue;
         c->Layout();
         Visit(c->GetTransform(), 1.0f, glm::mat4(1.0f));
+    }
+    AssignDepths();
+
+    // Depth by depth, each group of one texture and material together, in hierarchy order.
+    order.resize(entries.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+        const Entry &x = entries[a], &y = entries[b];
+        if (x.depth != y.depth) return x.depth < y.depth;
+        if (x.leader != y.leader) return x.leader < y.leader;
+        return a < b;
+    });
+    for (uint32_t i : order) {
+        const Entry& e = entries[i];
+        Mesh& m = *BatchFor(e.texture, e.material).mesh;
+        const uint32_t base = static_cast<uint32_t>(m.positions.size());
+        for (uint32_t v = e.firstVertex; v < e.firstVertex + e.vertexCount; ++v) {
+            const Vertex& sv = staged[v];
+            m.positions.push_back(sv.position);
+            m.uvs.push_back(sv.uv);
+            // The text shader reads the stroke weight from the normal's x.
+            m.normals.push_back(glm::vec3(sv.weight, 0.0f, -1.0f));
+            m.colors.push_back(sv.color);
+        }
+        for (uint32_t k = e.firstIndex; k < e.firstIndex + e.indexCount; ++k)
+            m.indices.push_back(base + stagedIndices[k]);
     }
     for (size_t i = 0; i < usedBatches; ++i) {
         Batch& b = batches[i];
@@ -40,6 +71,29 @@ void CanvasOverlay::CollectOverlay(Scene& scene, OverlayList& list) {
         draw.material = b.material;
         draw.texture = b.texture;
         list.Add(draw);
+    }
+}
+
+void CanvasOverlay::AssignDepths() {
+    for (uint32_t i = 0; i < entries.size(); ++i) {
+        Entry& e = entries[i];
+        int depth = 0;
+        for (uint32_t j = 0; j < i; ++j) {
+            const Entry& below = entries[j];
+            // Boxes that only touch do not overlap (cells of a grid side by side).
+            const bool overlaps =
+                e.min.x < below.max.x && below.min.x < e.max.x && e.min.y < below.max.y && below.min.y < e.max.y;
+            if (!overlaps) continue;
+            const bool shares = below.texture == e.texture && below.material == e.material;
+            depth = std::max(depth, below.depth + (shares ? 0 : 1));
+        }
+        e.depth = depth;
+        e.leader = i;
+        for (uint32_t j = 0; j < i; ++j)
+            if (entries[j].depth == depth && entries[j].texture == e.texture && entries[j].material == e.material) {
+                e.leader = entries[j].leader;
+                break;
+            }
     }
 }
 
@@ -60,21 +114,22 @@ CanvasOverlay::Batch& CanvasOverlay::BatchFor(const Texture* texture, const Mate
     return b;
 }
 
-void CanvasOverlay::Emit(Batch& batch, const glm::mat4& toScreen, const glm::vec2& offset, const glm::vec4& tint,
-                         bool shadowColour, const glm::vec4& shadow, bool useAlpha) {
-    Mesh& m = *batch.mesh;
-    const uint32_t base = static_cast<uint32_t>(m.positions.size());
+void CanvasOverlay::Stage(const glm::mat4& toScreen, const glm::vec2& offset, const glm::vec4& tint, bool shadowColour,
+                          const glm::vec4& shadow, bool useAlpha) {
+    Entry& e = entries.back();
+    const uint32_t base = static_cast<uint32_t>(staged.size()) - e.firstVertex;
     for (const UiVertex& v : scratch.vertices) {
-        m.positions.push_back(glm::vec3(toScreen * glm::vec4(v.position + offset, 0.0f, 1.0f)));
-        m.uvs.push_back(v.uv);
-        // The text shader reads the stroke weight from the normal's x.
-        m.normals.push_back(glm::vec3(v.extra.x, 0.0f, -1.0f));
         glm::vec4 c = v.color * tint;
         if (shadowColour) c = glm::vec4(glm::vec3(shadow), shadow.a * (useAlpha ? c.a : tint.a));
-        m.colors.push_back(c);
+        const glm::vec3 p(toScreen * glm::vec4(v.position + offset, 0.0f, 1.0f));
+        staged.push_back({p, v.uv, v.extra.x, c});
+        e.min = glm::min(e.min, glm::vec2(p));
+        e.max = glm::max(e.max, glm::vec2(p));
     }
     for (uint32_t i : scratch.indices)
-        m.indices.push_back(base + i);
+        stagedIndices.push_back(base + i);
+    e.vertexCount = static_cast<uint32_t>(staged.size()) - e.firstVertex;
+    e.indexCount = static_cast<uint32_t>(stagedIndices.size()) - e.firstIndex;
 }
 
 void CanvasOverlay::Visit(Transform& node, float alpha, const glm::mat4& feedback) {
@@ -125,11 +180,12 @@ void CanvasOverlay::Visit(Transform& node, float alpha, const glm::mat4& feedbac
                                            : graphic->IsText() ? &BuiltinMaterials::Text()
                                                                : &BuiltinMaterials::Sprite();
                 const glm::mat4 toScreen = drawn * node.LocalToWorld();
-                Batch& batch = BatchFor(texture, material);
+                entries.push_back({texture, material, glm::vec2(1e30f), glm::vec2(-1e30f),
+                                   static_cast<uint32_t>(staged.size()), 0, static_cast<uint32_t>(stagedIndices.size()),
+                                   0, 0, 0});
                 if (shadow && shadow->IsEnabled())
-                    Emit(batch, toScreen, shadow->effectDistance, tint, true, shadow->effectColor,
-                         shadow->useGraphicAlpha);
-                Emit(batch, toScreen, glm::vec2(0.0f), tint, false, glm::vec4(0.0f), true);
+                    Stage(toScreen, shadow->effectDistance, tint, true, shadow->effectColor, shadow->useGraphicAlpha);
+                Stage(toScreen, glm::vec2(0.0f), tint, false, glm::vec4(0.0f), true);
             }
         }
     }

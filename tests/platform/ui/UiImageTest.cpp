@@ -164,6 +164,36 @@ TEST_F(UiImage, CanvasDrawsInHierarchyOrderAndSharesDrawsBySprite) {
     EXPECT_EQ(list.Items()[1].mesh->positions[0], glm::vec3(360 - 25, 640 - 25, 0));
 }
 
+TEST_F(UiImage, SideBySideButtonsShareTheirDrawsButOverlapsKeepTheirOrder) {
+    auto pill = MakeSprite(160, 96);
+    auto addButton = [&](const std::string& name, glm::vec2 at) {
+        Image& body = Box(name, at, {200, 100}).GetGameObject().AddComponent<Image>();
+        body.sprite = pill;
+        Text& caption =
+            Box(name + "Label", {0, 0}, {200, 100}, &body.GetTransform()).GetGameObject().AddComponent<Text>();
+        caption.text = name;
+    };
+    for (int i = 0; i < 3; ++i)
+        addButton("B" + std::to_string(i), {-240.0f + 240.0f * i, 0});
+    OverlayList list;
+    events.Overlay().CollectOverlay(scene, list);
+    ASSERT_EQ(list.Items().size(), 2u); // every body, then every caption
+    EXPECT_EQ(list.Items()[0].texture, pill->texture.get());
+    EXPECT_EQ(list.Items()[0].mesh->indices.size(), 3u * 6u);
+
+    // A panel laid over the first button hides its caption, and a label on the panel shows:
+    // the panel cannot join the bodies' draw, the label cannot join the captions'.
+    Image& panel = Box("Panel", {-240, 0}, {220, 120}).GetGameObject().AddComponent<Image>();
+    panel.sprite = MakeSprite(96, 96);
+    Box("PanelLabel", {0, 0}, {200, 100}, &panel.GetTransform()).GetGameObject().AddComponent<Text>().text = "OK";
+    list.Clear();
+    events.Overlay().CollectOverlay(scene, list);
+    ASSERT_EQ(list.Items().size(), 4u);
+    EXPECT_EQ(list.Items()[0].texture, pill->texture.get());
+    EXPECT_EQ(list.Items()[2].texture, panel.sprite->texture.get());
+    EXPECT_EQ(list.Items()[3].mesh->indices.size(), 2u * 6u); // the panel's label, drawn last
+}
+
 TEST_F(UiImage, HiddenAndFadedGraphicsAreNotDrawnAndGroupsFade) {
     RectTransform& section = Box("LevelsSection", {0, 0}, {400, 400});
     CanvasGroup& group = section.GetGameObject().AddComponent<CanvasGroup>();
