@@ -45,6 +45,10 @@ glm::vec2 Canvas::Size() const {
     return glm::vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())) / ScaleFactor();
 }
 
+Rect Canvas::PixelRect() const {
+    return Rect{0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+}
+
 glm::vec2 Canvas::ScreenToCanvasPoint(const glm::vec2& screen) const {
     const glm::vec2 half(Screen::Width() * 0.5f, Screen::Height() * 0.5f);
     return (screen - half) / ScaleFactor();

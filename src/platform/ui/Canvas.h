@@ -30,6 +30,8 @@ public:
     float ScaleFactor() const;
     // The canvas's size in canvas units.
     glm::vec2 Size() const;
+    // The screen rectangle the canvas covers, in pixels (the whole screen).
+    Rect PixelRect() const;
     // Screen pixels to the canvas's own units (its centre at (0, 0)), and back.
     glm::vec2 ScreenToCanvasPoint(const glm::vec2& screen) const;
     glm::vec2 CanvasToScreenPoint(const glm::vec2& canvas) const;

@@ -58,9 +58,11 @@ TEST_F(UiLayout, SafeAreaChildKeepsTheHudBelowTheNotch) {
     // A notch of 132 pixels at the top and a home bar of 60 at the bottom.
     Screen::SetSafeArea({0, 60, 1080, 2340 - 60 - 132});
     RectTransform& safe = Element("SafeArea", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    // Fitted as the game's safe-area helper does: anchors are the safe area's share of the canvas.
     const ScreenRect a = Screen::SafeArea();
-    safe.anchorMin = {a.x / Screen::Width(), a.y / Screen::Height()};
-    safe.anchorMax = {(a.x + a.width) / Screen::Width(), (a.y + a.height) / Screen::Height()};
+    const Rect pixels = canvas->PixelRect();
+    safe.anchorMin = {a.x / pixels.width, a.y / pixels.height};
+    safe.anchorMax = {(a.x + a.width) / pixels.width, (a.y + a.height) / pixels.height};
     RectTransform& coins = Element("Coins", &safe.GetTransform(), {1, 1}, {1, 1}, {1, 1}, {200, 60}, {-20, -20});
     RectTransform& hint = Element("Hint", &safe.GetTransform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {300, 50}, {0, 10});
     canvas->Layout();
