@@ -1,5 +1,6 @@
 #include "app/GameRunner.h"
 
+#include "app/Autopilot.h"
 #include "app/SavedData.h"
 #include "app/WindowedRun.h"
 #include "core/GameComponents.h"
@@ -26,6 +27,10 @@ unsigned long long ClockSeed() {
     return static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 } // namespace
+
+GameRunner::GameRunner(CommandLine options) : options(std::move(options)) {}
+
+GameRunner::~GameRunner() = default;
 
 int GameRunner::Run() {
     if (options.printAnalytics) return SavedData::PrintAnalytics(options.savePath);
@@ -74,6 +79,8 @@ int GameRunner::Run() {
     scene.AddSystem(physics);
     if (windowed) windowed->Attach(scene);
     scene.GetTrace().Open(options.traceFile);
+    // The built-in player taps and drags through the same queue as a finger.
+    if (options.autopilot) autopilot = std::make_unique<Autopilot>(scene);
     // The settings store of --save, bound before the managers wake (they read the saved data).
     SavedData savedData(options.savePath, scene);
     scene.Instantiate(*Template::Load(options.scene.empty() ? MAIN_SCENE : options.scene));
@@ -81,11 +88,15 @@ int GameRunner::Run() {
     if (windowed && options.scene.empty() && !Camera::Main()) scene.Instantiate(*Template::Load(VIEW_DEMO_SCENE));
     int status = 0;
     if (windowed) {
-        windowed->Run(scene, [this](long long frame) { return ShouldStop(frame); });
+        windowed->Run(scene, [this, &scene](long long frame) {
+            if (autopilot && !ShouldStop(frame)) autopilot->BeforeFrame(scene.Clock().frameCount);
+            return ShouldStop(frame);
+        });
         status = scene.ErrorCount() > 0 ? 3 : 0;
     } else {
         status = RunHeadless(scene);
     }
+    autopilot.reset();
     RootManager::Clear();
     return status;
 }
@@ -108,6 +119,7 @@ int GameRunner::RunHeadless(Scene& scene) {
             safetyStopReached = options.levels.has_value() || options.maxFrames.has_value();
             break;
         }
+        if (autopilot) autopilot->BeforeFrame(scene.Clock().frameCount);
         scene.Frame(frameSeconds);
         ++frame;
     }

@@ -2,12 +2,15 @@
 // Runs the game as the command line asks: loads the main scene and drives the frame loop,
 // with a window or headless, until the run's stop condition.
 #include "app/CommandLine.h"
+#include <memory>
 
+class Autopilot;
 class Scene;
 
 class GameRunner {
 public:
-    explicit GameRunner(CommandLine options) : options(std::move(options)) {}
+    explicit GameRunner(CommandLine options);
+    ~GameRunner();
     // The exit status: 0 completed, 3 an error was reported or the safety stop was reached.
     int Run();
 
@@ -20,4 +23,5 @@ private:
 
     CommandLine options;
     bool safetyStopReached = false;
+    std::unique_ptr<Autopilot> autopilot; // with --autopilot
 };

@@ -1,0 +1,297 @@
+#include "app/Autopilot.h"
+
+#include "core/GameplayManager.h"
+#include "core/RootManager.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputQueue.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Scene.h"
+#include "platform/window/Screen.h"
+#include "player/CharMovement.h"
+#include "ui/GUIManager.h"
+#include "world/Bot.h"
+#include "world/PeopleController.h"
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr float TRAP_COST = 10000;
+constexpr float FALL_COST = 8000;
+constexpr float BARRIER_COST = 2500;
+constexpr float BUMP_COST = 2000;
+constexpr float OIL_COST = 600;
+constexpr float ROB_REWARD = 400;
+constexpr float SIDE_REWARD = 60;
+constexpr float MOVE_COST = 0.8f;   // per unit of sideways travel
+constexpr float CENTRE_COST = 0.4f; // per unit off the middle of the street
+constexpr float SWITCH_COST = 3;    // for leaving the lane it was steering for
+constexpr float CARELESS_CHANCE = 0.25f;
+constexpr float CAREFUL_SKILL = 0.7f;
+constexpr float CHASE_HEAD_START = 3.0f; // units ahead of a victim when it starts running
+
+std::vector<Collider*>& ColliderScratch() {
+    static std::vector<Collider*> scratch;
+    return scratch;
+}
+} // namespace
+
+Autopilot::Autopilot(Scene& scene) : random(scene.GetRandom().NextU32()) {
+    hazards.reserve(64);
+    street.reserve(16);
+    people.reserve(64);
+    seen.reserve(64);
+}
+
+void Autopilot::Tap(int64_t frame, float x, float y) {
+    finger = {x, y};
+    Input::Push(frame, PointerEventType::Down, x, y);
+    fingerDown = true;
+    steering = false;
+    releaseAt = frame + TAP_FRAMES;
+}
+
+void Autopilot::Release(int64_t frame) {
+    if (!fingerDown) return;
+    Input::Push(frame, PointerEventType::Up, finger.x, finger.y);
+    fingerDown = false;
+    steering = false;
+    releaseAt = -1;
+}
+
+void Autopilot::BeforeFrame(int64_t frame) {
+    GameplayManager* gameplay = RootManager::gameplayManager;
+    GUIManager* ui = RootManager::uiManager;
+    if (!gameplay || !ui) return;
+
+    // A tap's finger lifts a few frames after it went down.
+    if (releaseAt >= 0 && frame >= releaseAt) {
+        Release(frame);
+        return;
+    }
+    const int state = static_cast<int>(gameplay->gameState);
+    const int uiState = static_cast<int>(ui->guiActiveState);
+    if (state != lastState || uiState != lastUiState) tapAt = -1;
+    lastState = state;
+    lastUiState = uiState;
+
+    const float w = static_cast<float>(Screen::Width());
+    const float h = static_cast<float>(Screen::Height());
+    // End screens are left with a tap, after a look at them.
+    if (ui->guiActiveState == UIState::FailLevel || ui->guiActiveState == UIState::SuccessLevel) {
+        if (steering) Release(frame);
+        if (fingerDown) return;
+        if (tapAt < 0) tapAt = frame + random.Range(END_WAIT_MIN, END_WAIT_MAX);
+        if (frame >= tapAt) Tap(frame, w * random.Range(0.3f, 0.7f), h * random.Range(0.3f, 0.6f));
+        return;
+    }
+    switch (gameplay->gameState) {
+    case GameState::MainMenu: {
+        if (steering) Release(frame);
+        const bool ready = gameplay->isLevelReady && ui->guiActiveState == UIState::MainMenu && !ui->_isTransition;
+        if (!ready || fingerDown) return;
+        if (tapAt < 0) tapAt = frame + random.Range(MENU_WAIT_MIN, MENU_WAIT_MAX);
+        if (frame >= tapAt) Tap(frame, w * random.Range(0.3f, 0.7f), h * random.Range(0.3f, 0.6f));
+        return;
+    }
+    case GameState::InGame:
+        if (releaseAt < 0) Steer(frame);
+        return;
+    default:
+        if (steering) Release(frame);
+        return;
+    }
+}
+
+void Autopilot::ReadLevel(GameObject& world) {
+    levelRead = &world;
+    peopleRead = 0;
+    hazards.clear();
+    street.clear();
+    // Some levels it plays carelessly.
+    skill = random.Value() < CARELESS_CHANCE ? random.Range(0.3f, 0.6f) : random.Range(0.85f, 1.0f);
+    const bool knowsStreet = random.Value() < std::sqrt(skill);
+
+    std::vector<Collider*>& colliders = ColliderScratch();
+    colliders.clear();
+    world.GetComponentsInChildren<Collider>(colliders, true);
+    for (Collider* c : colliders) {
+        const Bounds b = c->GetBounds();
+        const Box box{b.Min().x, b.Max().x, b.Min().z, b.Max().z};
+        const GameObject& o = c->GetGameObject();
+        if (o.CompareTag("Platform")) {
+            if (knowsStreet) street.push_back(box);
+        } else if (o.CompareTag("Trap")) {
+            hazards.push_back({box, HazardKind::Trap, random.Value() < std::sqrt(skill)});
+        } else if (o.CompareTag("Barrier")) {
+            hazards.push_back({box, HazardKind::Barrier, random.Value() < skill});
+        } else if (o.CompareTag("Oil")) {
+            hazards.push_back({box, HazardKind::Oil, random.Value() < skill});
+        }
+    }
+    // Without a picture of the street it trusts the whole width.
+    if (!knowsStreet) street.push_back({-CharMovement::platformRadius, CharMovement::platformRadius, -1e6f, 1e6f});
+}
+
+void Autopilot::ReadPeople() {
+    GameplayManager* gameplay = RootManager::gameplayManager;
+    people.clear();
+    std::vector<Collider*>& colliders = ColliderScratch();
+    for (const Ref<Bot>& bot : gameplay->bots) {
+        Bot* b = bot.TryGet();
+        if (!b) continue;
+        GameObject& o = b->GetGameObject();
+        Person p{&o, 0.3f, 0.0f, o.GetComponent<PeopleController>() != nullptr, random.Value() < 0.9f,
+                 random.Range(-1.0f, 1.0f)};
+        colliders.clear();
+        o.GetComponentsInChildren<Collider>(colliders, true);
+        for (Collider* c : colliders) {
+            const float r = c->GetBounds().extents.x;
+            if (c->IsTrigger())
+                p.reach = std::max(p.reach, r);
+            else
+                p.bodyRadius = std::max(p.bodyRadius, r);
+        }
+        people.push_back(p);
+    }
+    peopleRead = gameplay->bots.size();
+}
+
+void Autopilot::Steer(int64_t frame) {
+    GameplayManager* gameplay = RootManager::gameplayManager;
+    GameObject* thief = gameplay->player.TryGet();
+    GameObject* world = gameplay->world.TryGet();
+    if (!thief || !world) return;
+    if (levelRead != world) ReadLevel(*world);
+    if (peopleRead != gameplay->bots.size()) ReadPeople();
+
+    targetX = PlanLane();
+    const float x = thief->GetTransform().GetPosition().x;
+    const float w = static_cast<float>(Screen::Width());
+    const float h = static_cast<float>(Screen::Height());
+    if (!fingerDown) {
+        // Press where there is room to drag toward the lane.
+        const float pressX = targetX > x ? FINGER_MIN_X + 0.1f : (targetX < x ? FINGER_MAX_X - 0.1f : 0.5f);
+        finger = {w * pressX, h * FINGER_Y};
+        Input::Push(frame, PointerEventType::Down, finger.x, finger.y);
+        fingerDown = true;
+        steering = true;
+        return;
+    }
+    const float side = std::clamp((targetX - x) * STEER_GAIN, -SIDE_SPEED_MAX, SIDE_SPEED_MAX);
+    // Sideways speed is the drag in percent of the screen width times the steering speed.
+    const float pixels = side / CharMovement::steerSpeed * w / 100.0f;
+    if (std::abs(pixels) < 0.01f) return;
+    const float next = finger.x + pixels;
+    if (next < w * FINGER_MIN_X || next > w * FINGER_MAX_X) {
+        // Out of room: lift the finger; it presses again on the other side next frame.
+        Release(frame);
+        return;
+    }
+    finger.x = next;
+    Input::Push(frame, PointerEventType::Move, finger.x, finger.y);
+}
+
+float Autopilot::PlanLane() {
+    GameplayManager* gameplay = RootManager::gameplayManager;
+    const glm::vec3 thief = gameplay->player->GetTransform().GetPosition();
+    const float speed = std::max(gameplay->movement ? gameplay->movement->moveSpeed : CharMovement::speedDefault, 0.5f);
+    float thiefRadius = 0.3f;
+    if (Collider* c = gameplay->player->GetComponentInChildren<Collider>()) thiefRadius = c->GetBounds().extents.x;
+
+    LookAtPeople(thief, speed, thiefRadius);
+    float best = targetX;
+    float bestCost = 1e30f;
+    for (int i = 0; i < LANE_COUNT; ++i) {
+        const float lane = LANE_MIN + (LANE_MAX - LANE_MIN) * static_cast<float>(i) / (LANE_COUNT - 1);
+        const float cost = LaneCost(lane, thief, speed, thiefRadius);
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = lane;
+        }
+    }
+    return best;
+}
+
+float Autopilot::LaneCost(float lane, const glm::vec3& thief, float speed, float r) const {
+    // Where he will be across the street `dz` ahead, steering for `lane` as fast as it counts on.
+    auto xAt = [&](float dz) {
+        const float reach = PLAN_SIDE_SPEED * std::max(dz, 0.0f) / speed;
+        return thief.x + std::clamp(lane - thief.x, -reach, reach);
+    };
+    float cost = MOVE_COST * std::abs(lane - thief.x) + CENTRE_COST * std::abs(lane);
+    if (std::abs(lane - targetX) > 0.25f) cost += SWITCH_COST;
+
+    for (const Hazard& hz : hazards) {
+        if (!hz.noticed || hz.box.maxZ < thief.z - r || hz.box.minZ > thief.z + LOOKAHEAD) continue;
+        const float xa = xAt(hz.box.minZ - thief.z - r);
+        const float xb = xAt(hz.box.maxZ - thief.z + r);
+        const float lo = std::min(xa, xb), hi = std::max(xa, xb);
+        if (hi > hz.box.minX - r - MARGIN && lo < hz.box.maxX + r + MARGIN)
+            cost += hz.kind == HazardKind::Trap ? TRAP_COST : (hz.kind == HazardKind::Barrier ? BARRIER_COST : OIL_COST);
+    }
+    for (float dz = 0; dz <= LOOKAHEAD; dz += STREET_SAMPLE_STEP) {
+        const float x = xAt(dz), z = thief.z + dz;
+        bool onStreet = false;
+        for (const Box& b : street)
+            if (z >= b.minZ && z <= b.maxZ && x - r * 0.5f >= b.minX && x + r * 0.5f <= b.maxX) {
+                onStreet = true;
+                break;
+            }
+        if (!onStreet) {
+            cost += FALL_COST;
+            break;
+        }
+    }
+    for (const Seen& p : seen) {
+        // Clear of its body all the way past it, and within reach of its pocket somewhere.
+        const float xa = xAt(p.dz - p.clear), xb = xAt(p.dz + p.clear);
+        const float lo = std::min(xa, xb), hi = std::max(xa, xb);
+        if (hi > p.x - p.clear && lo < p.x + p.clear) {
+            cost += BUMP_COST;
+        } else if (p.rob) {
+            const float x = xAt(p.dz);
+            if (std::abs(x - p.x) < p.reach) {
+                cost -= ROB_REWARD;
+                // Passing on its preferred side varies the hand he robs with.
+                if ((x - p.x) * p.sideBias > 0) cost -= SIDE_REWARD * std::abs(p.sideBias);
+            }
+        }
+    }
+    return cost;
+}
+
+void Autopilot::LookAtPeople(const glm::vec3& thief, float speed, float r) {
+    GameplayManager* gameplay = RootManager::gameplayManager;
+    // A robbed pedestrian faster than him catches up and bumps him once: it robs only as many
+    // of those as his hit points allow, unless the finish comes first (or it plays carelessly).
+    const float finishZ = gameplay->finishLine ? gameplay->finishLine->GetTransform().GetPosition().z : 1e6f;
+    const int hp = gameplay->movement ? gameplay->movement->charHp : 1;
+    int fastChasers = 0;
+    for (const Person& p : people) {
+        if (p.object->IsDestroyed()) continue;
+        const Bot* bot = p.object->GetComponent<Bot>();
+        if (bot && bot->stolen && !bot->gotHit && bot->chaseSpeed > CharMovement::speedDefault) ++fastChasers;
+    }
+    const bool careless = skill < CAREFUL_SKILL;
+    seen.clear();
+    for (const Person& p : people) {
+        if (p.object->IsDestroyed()) continue;
+        const Bot* bot = p.object->GetComponent<Bot>();
+        if (!bot) continue;
+        const glm::vec3 at = p.object->GetTransform().GetPosition();
+        const float dz = at.z - thief.z;
+        if (dz < -(p.bodyRadius + r) || dz > LOOKAHEAD) continue;
+        // Where it will be when he gets there, if it keeps walking as it does.
+        float x = at.x;
+        if (Rigidbody* body = bot->rigidbody.TryGet()) x += body->GetVelocity().x * std::max(dz, 0.0f) / speed;
+        bool rob = p.robbable && p.wanted && !bot->stolen && !bot->gotHit;
+        if (rob && !careless && bot->chaseSpeed > CharMovement::speedDefault) {
+            const float caughtAfter =
+                CharMovement::speedDefault * CHASE_HEAD_START / (bot->chaseSpeed - CharMovement::speedDefault);
+            const bool finishFirst = at.z + caughtAfter > finishZ;
+            rob = finishFirst || fastChasers < hp - 1;
+        }
+        seen.push_back({x, dz, p.bodyRadius + r + MARGIN, p.reach + r - MARGIN, rob, p.sideBias});
+    }
+}

@@ -1,0 +1,100 @@
+#pragma once
+// A built-in player for headless runs and demos. It taps start, steers toward pedestrians it
+// can rob and away from traps, barriers, oil and the street's edges, and leaves each end
+// screen. It reads the scene to decide but acts only through pointer events, pushed into the
+// same input queue as a finger's, before each frame runs.
+//
+// Its moments and its care vary from level to level (drawn from its own random source, seeded
+// from the scene's), so runs explore: now and then it overlooks a hazard and loses the level.
+#include "platform/core/Random.h"
+#include <array>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+class Scene;
+class GameObject;
+
+class Autopilot {
+public:
+    explicit Autopilot(Scene& scene);
+
+    // Pushes this frame's pointer events; call before the scene runs frame `frame`.
+    void BeforeFrame(int64_t frame);
+
+    // The lane (street x) it steers for, for tests and tools.
+    float TargetX() const { return targetX; }
+
+private:
+    // What stands on the street, as boxes in the x-z plane.
+    enum class HazardKind { Trap, Barrier, Oil };
+    struct Box {
+        float minX, maxX, minZ, maxZ;
+    };
+    struct Hazard {
+        Box box;
+        HazardKind kind;
+        bool noticed; // an overlooked hazard is not avoided
+    };
+    struct Person {
+        GameObject* object;
+        float bodyRadius;
+        float reach;      // the trigger volume's radius
+        bool robbable;    // a pedestrian (cops wear nothing worth taking)
+        bool wanted;      // it means to rob this one
+        float sideBias;   // which side it prefers to pass on (-1 … 1)
+    };
+
+    // Frames and screen fractions of the finger's habits.
+    static constexpr int TAP_FRAMES = 3;
+    static constexpr int MENU_WAIT_MIN = 20, MENU_WAIT_MAX = 90;
+    static constexpr int END_WAIT_MIN = 45, END_WAIT_MAX = 150;
+    static constexpr float FINGER_Y = 0.3f;
+    static constexpr float FINGER_MIN_X = 0.12f, FINGER_MAX_X = 0.88f;
+    // Planning.
+    static constexpr int LANE_COUNT = 75;
+    static constexpr float LANE_MIN = -3.7f, LANE_MAX = 3.7f;
+    static constexpr float LOOKAHEAD = 9.0f;
+    static constexpr float PLAN_SIDE_SPEED = 4.5f; // what it counts on reaching sideways
+    static constexpr float SIDE_SPEED_MAX = 6.0f;  // what it asks for
+    static constexpr float STEER_GAIN = 8.0f;      // sideways speed per unit off the lane
+    static constexpr float MARGIN = 0.15f;
+    static constexpr float STREET_SAMPLE_STEP = 0.5f;
+
+    // A person as this frame's plan sees it.
+    struct Seen {
+        float x, dz;
+        float clear; // closer than this across the street, he bumps it
+        float reach; // closer than this, he robs it
+        bool rob;
+        float sideBias;
+    };
+
+    void Tap(int64_t frame, float x, float y);
+    void ReadLevel(GameObject& world);
+    void ReadPeople();
+    void Steer(int64_t frame);
+    float PlanLane();
+    float LaneCost(float lane, const glm::vec3& thief, float speed, float thiefRadius) const;
+    void LookAtPeople(const glm::vec3& thief, float speed, float thiefRadius);
+    void Release(int64_t frame);
+
+    Random random;
+    // The level it last read.
+    const GameObject* levelRead = nullptr;
+    size_t peopleRead = 0;
+    std::vector<Hazard> hazards;
+    std::vector<Box> street;
+    std::vector<Person> people;
+    std::vector<Seen> seen; // rebuilt every frame, capacity kept
+    float skill = 1;
+
+    int64_t tapAt = -1;       // a planned tap's frame
+    int64_t releaseAt = -1;   // the frame a tap's finger lifts
+    bool fingerDown = false;
+    bool steering = false;    // the finger is down for steering
+    glm::vec2 finger{0.0f};
+    float targetX = 0;
+    int lastState = -1;       // game state seen in the previous frame
+    int lastUiState = -1;
+};
