@@ -5,6 +5,8 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Scene.h"
@@ -154,6 +156,34 @@ TEST_F(ViewScreenshotTest, RebuiltMeshesAreUploadedAgain) {
     fan->MarkChanged();
     scene->Frame(1.0f / 60);
     ExpectColor(Pixel(W / 2, H / 2), {255, 255, 0}, 2, "the rebuilt mesh");
+}
+
+TEST_F(ViewScreenshotTest, SkinnedMeshFollowsItsBoneAndBlendShapeOnTheGpu) {
+    GameObject& body = scene->CreateObject("Body");
+    body.GetTransform().SetPosition({0, 0, 10});
+    GameObject& bone = scene->CreateObject("Bone", &body.GetTransform());
+    auto mesh = std::make_shared<Mesh>();
+    Primitives::Quad(*mesh, {1.5f, 1.5f});
+    mesh->boneIndices.assign(mesh->positions.size(), glm::ivec4(0));
+    mesh->boneWeights.assign(mesh->positions.size(), glm::vec4(1, 0, 0, 0));
+    mesh->bindPoses = {glm::mat4(1.0f)}; // the bone sits at the body's origin when bound
+    mesh->blendShapes.push_back({"Up", std::vector<glm::vec3>(mesh->positions.size(), glm::vec3(0, 2, 0)), {}});
+    auto& skinned = body.AddComponent<SkinnedMeshRenderer>();
+    skinned.mesh = mesh;
+    skinned.bones = {&bone.GetTransform()};
+    skinned.SetSharedMaterial(Flat({1, 0, 0, 1}));
+
+    bone.GetTransform().SetLocalPosition({1.5f, 0, 0});
+    scene->Frame(1.0f / 60);
+    const glm::ivec2 moved = ScreenOf({1.5f, 0, 10}), home = ScreenOf({0, 0, 10});
+    ExpectColor(Pixel(moved.x, moved.y), {255, 0, 0}, 2, "the quad carried by its bone");
+    ExpectColor(Pixel(home.x, home.y), {0, 0, 255}, 40, "where the quad was bound");
+
+    skinned.SetBlendShapeWeight(0, 100);
+    scene->Frame(1.0f / 60);
+    const glm::ivec2 lifted = ScreenOf({1.5f, 2, 10});
+    ExpectColor(Pixel(lifted.x, lifted.y), {255, 0, 0}, 2, "the quad lifted by its blend shape");
+    ExpectColor(Pixel(moved.x, moved.y), {0, 0, 255}, 40, "where it was before the blend shape");
 }
 
 // The program itself, as the tools run it.
