@@ -1,11 +1,18 @@
 #include "ui/EndLevelUIController.h"
 
 #include "audio/AudioManager.h"
+#include "platform/core/GameError.h"
 #include "core/GameplayManager.h"
 #include "ui/GUIManager.h"
 #include <algorithm>
 
 namespace {
+template <class M>
+M& Need(M* manager, const char* name) {
+    if (!manager) throw NullReferenceError(std::string("the scene has no ") + name);
+    return *manager;
+}
+
 // The session controller grows beside this screen; its session end is called once it exists.
 template <class G>
 void EndSessionOf(G& gameplay) {
@@ -36,11 +43,11 @@ void EndLevelUIController::RunMultiplyCoinAnimation() {
     if (extraMultiplierAmount == greenMultiplier && audioManager) audioManager->PlaySfx("GreenWin", 1);
     // The multiplied total less the coins already counted.
     const int amount = static_cast<int>(levelCollectedAmount * (extraMultiplierAmount * levelMultiplierAmount - 1));
-    uiManager->AddCollectibleToUI(amount, MultiplyIconSpread, MultiplyIconSpeed, true, true, glm::vec3(0.0f),
+    Need(uiManager, "GUIManager").AddCollectibleToUI(amount, MultiplyIconSpread, MultiplyIconSpeed, true, true, glm::vec3(0.0f),
                                   std::clamp(amount, 0, MaxMultiplyIcons), false);
 }
 
 void EndLevelUIController::EndCurrentLevel() {
-    EndSessionOf(*gameplayManager);
-    uiManager->SetUIState(UIState::MainMenu);
+    EndSessionOf(Need(gameplayManager, "GameplayManager"));
+    Need(uiManager, "GUIManager").SetUIState(UIState::MainMenu);
 }

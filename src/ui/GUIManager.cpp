@@ -67,6 +67,13 @@ GameObject& CopyImage(Image& source, Transform& parent) {
     return copy;
 }
 
+// A manager the scene must hold; its absence is a fault of the scene's data, reported as such.
+template <class M>
+M& Need(M* manager, const char* name) {
+    if (!manager) throw NullReferenceError(std::string("the scene has no ") + name);
+    return *manager;
+}
+
 // The session controller and the level manager are growing beside this UI: these reach the
 // parts of them the UI relies on, as far as those exist yet.
 template <class G>
@@ -202,9 +209,8 @@ void GUIManager::SetUIState(UIState uiState, bool delayBeforeTransition, int col
     }
 
     if (delayBeforeTransition) {
-        if (!animManager) throw NullReferenceError("no AnimationManager to delay the UI transition");
         // The fail and success screens have no deferred work: an empty call comes due and does nothing.
-        animManager->CallAfter(deferred ? Action([this, deferred] { RunDeferred(deferred); }) : Action(),
+        Need(animManager, "AnimationManager").CallAfter(deferred ? Action([this, deferred] { RunDeferred(deferred); }) : Action(),
                                DeferredTransitionDelay);
     } else if (deferred) {
         RunDeferred(deferred);
@@ -239,8 +245,7 @@ void GUIManager::ChangeState(UIState to) {
 }
 
 void GUIManager::UIStateOverride(UIState uistate, GameState gamestate) {
-    if (!gameplayManager) throw NullReferenceError("no GameplayManager to set the game state of");
-    SetGameStateOf(*gameplayManager, gamestate);
+    SetGameStateOf(Need(gameplayManager, "GameplayManager"), gamestate);
     ChangeState(uistate);
 }
 
@@ -401,7 +406,7 @@ void GUIManager::RewardedAdCompleted(RewardedContext context, bool isWin) {
     if (context == RewardedContext::MultiplyCoin) {
         endLevelUi->RunMultiplyCoinAnimation();
         // Coins flying to the counter get time to land before the menu returns.
-        delay = SessionCoinsOf(*gameplayManager) == 0 ? AdCompletedDelay : MultiplyCoinDelay;
+        delay = SessionCoinsOf(Need(gameplayManager, "GameplayManager")) == 0 ? AdCompletedDelay : MultiplyCoinDelay;
     }
     EndLevelAfterOffer(delay, isWin, context != RewardedContext::ClaimItem);
 }
@@ -409,12 +414,11 @@ void GUIManager::RewardedAdCompleted(RewardedContext context, bool isWin) {
 void GUIManager::InterstitialAdCompleted(bool isWin) { EndLevelAfterOffer(AdCompletedDelay, isWin, true); }
 
 void GUIManager::EndLevelAfterOffer(float delay, bool isWin, bool increaseUnlockProgress) {
-    if (!animManager) throw NullReferenceError("no AnimationManager to end the level with");
-    animManager->CallAfter(
+    Need(animManager, "AnimationManager").CallAfter(
         [this, isWin, increaseUnlockProgress] {
             // The main menu is rebuilt before the level manager records the result.
             endLevelUi->EndCurrentLevel();
-            RecordLevelEnd(*levelManager, isWin, increaseUnlockProgress);
+            RecordLevelEnd(Need(levelManager, "LevelManager"), isWin, increaseUnlockProgress);
         },
         delay);
 }

@@ -1,0 +1,105 @@
+// The UI's small helpers: HTML colour codes, and calls of a behaviour's own operations by name
+// that can be cancelled and scheduled again.
+#include "platform/core/GameError.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Scene.h"
+#include "support/TestGame.h"
+#include "ui/HtmlColor.h"
+#include "ui/TimedCalls.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ColourCase {
+    const char* code;
+    bool valid;
+    glm::vec4 colour;
+};
+
+class HtmlColorParse : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(HtmlColorParse, ReadsTheCodeOrGivesWhite) {
+    const ColourCase c = GetParam();
+    glm::vec4 out(0.5f);
+    EXPECT_EQ(HtmlColor::TryParse(c.code, out), c.valid) << c.code;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(out[i], c.colour[i], 1e-4) << c.code << " channel " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, HtmlColorParse,
+                         ::testing::Values(ColourCase{"#FFFFFF", true, {1, 1, 1, 1}},
+                                           ColourCase{"#ff8000", true, {1, 128 / 255.0f, 0, 1}},
+                                           ColourCase{"#00FF0080", true, {0, 1, 0, 128 / 255.0f}},
+                                           ColourCase{"#F80", true, {1, 136 / 255.0f, 0, 1}},
+                                           ColourCase{"#F808", true, {1, 136 / 255.0f, 0, 136 / 255.0f}},
+                                           ColourCase{"FFFFFF", false, {1, 1, 1, 1}},
+                                           ColourCase{"#12345", false, {1, 1, 1, 1}},
+                                           ColourCase{"#GG0000", false, {1, 1, 1, 1}},
+                                           ColourCase{"", false, {1, 1, 1, 1}},
+                                           ColourCase{"#", false, {1, 1, 1, 1}}));
+
+class Caller : public Behaviour {
+public:
+    TimedCalls calls{*this};
+    std::vector<std::pair<std::string, double>> ran;
+    Caller() {
+        calls.Register("Hide", [this] { ran.push_back({"Hide", GetScene().Clock().time}); });
+        calls.Register("Fail", [] { throw InvalidOperationError("broken"); });
+    }
+};
+
+class TimedCallsTest : public ::testing::Test {
+protected:
+    void SetUp() override { test_support::RegisterAll(); }
+    void Run(double seconds) {
+        const double end = scene.Clock().time + seconds - 1e-6;
+        while (scene.Clock().time < end) scene.Frame(1.0f / 60.0f);
+    }
+    Scene scene{1};
+    Caller& caller = scene.CreateObject("Caller").AddComponent<Caller>();
+};
+
+TEST_F(TimedCallsTest, CancellingAndSchedulingAgainMovesTheCall) {
+    caller.calls.Invoke("Hide", 1.0f);
+    EXPECT_TRUE(caller.calls.IsInvoking("Hide"));
+    Run(0.5);
+    caller.calls.CancelInvoke("Hide");
+    EXPECT_FALSE(caller.calls.IsInvoking("Hide"));
+    caller.calls.Invoke("Hide", 1.0f);
+    Run(0.9);
+    EXPECT_TRUE(caller.ran.empty());
+    Run(0.2);
+    ASSERT_EQ(caller.ran.size(), 1u);
+    EXPECT_NEAR(caller.ran[0].second, 1.5, 1.0 / 60 + 1e-6);
+    EXPECT_FALSE(caller.calls.IsInvoking("Hide"));
+}
+
+TEST_F(TimedCallsTest, CallsOfOneNameWaitSideBySideUntilCancelled) {
+    caller.calls.Invoke("Hide", 0.2f);
+    caller.calls.Invoke("Hide", 0.4f);
+    Run(0.5);
+    EXPECT_EQ(caller.ran.size(), 2u);
+    caller.calls.Invoke("Hide", 0.2f);
+    caller.calls.Invoke("Hide", 0.4f);
+    caller.calls.CancelInvoke("Hide");
+    Run(0.5);
+    EXPECT_EQ(caller.ran.size(), 2u);
+}
+
+TEST_F(TimedCallsTest, UnknownNamesAreRefusedAndAFailingCallIsReported) {
+    EXPECT_THROW(caller.calls.Invoke("Show", 1.0f), KeyNotFoundError);
+    caller.calls.Invoke("Fail", 0.1f);
+    caller.calls.Invoke("Hide", 0.2f);
+    Run(0.3);
+    EXPECT_EQ(scene.ErrorCount(), 1);
+    EXPECT_EQ(caller.ran.size(), 1u);
+    EXPECT_FALSE(caller.calls.IsInvoking("Fail"));
+}
+
+TEST_F(TimedCallsTest, CallsEndWithTheirBehaviour) {
+    caller.calls.Invoke("Hide", 0.2f);
+    scene.Destroy(caller.GetGameObject());
+    Run(0.5);
+    EXPECT_EQ(scene.ErrorCount(), 0);
+}
+
+} // namespace
