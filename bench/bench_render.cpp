@@ -36,7 +36,8 @@ struct PropStreet {
 
     PropStreet() {
         Screen::SetSize(WIDTH, HEIGHT);
-        for (int s = 0; s < SHAPES; ++s) shapes.push_back(std::make_shared<Mesh>());
+        for (int s = 0; s < SHAPES; ++s)
+            shapes.push_back(std::make_shared<Mesh>());
         Primitives::Cube(*shapes[0]);
         Primitives::Sphere(*shapes[1], 0.5f, 16, 10);
         Primitives::Capsule(*shapes[2], 0.5f, 2.0f, 16, 6);
@@ -81,7 +82,8 @@ void BM_RenderFrame(benchmark::State& state) {
     {
         PropStreet street;
         street.scene.AddSystem(*render);
-        for (int i = 0; i < WARM_FRAMES; ++i) street.scene.Frame(1.0f / 60);
+        for (int i = 0; i < WARM_FRAMES; ++i)
+            street.scene.Frame(1.0f / 60);
         render->WaitIdle();
         for (auto _ : state) {
             street.scene.Frame(1.0f / 60);

@@ -22,8 +22,8 @@ WindowedRun::WindowedRun(const CommandLine& o, InputSystem& in) : options(o), in
     window = Window::Create(settings);
     renderer = std::make_unique<RenderSystem>(options.width, options.height);
     if (!options.screenshotFile.empty())
-        std::fprintf(stderr, "rendering %dx%d with %s (%s)\n", options.width, options.height, window->Describe().c_str(),
-                     renderer->Describe().c_str());
+        std::fprintf(stderr, "rendering %dx%d with %s (%s)\n", options.width, options.height,
+                     window->Describe().c_str(), renderer->Describe().c_str());
 }
 
 WindowedRun::~WindowedRun() {
@@ -32,7 +32,9 @@ WindowedRun::~WindowedRun() {
     window.reset();
 }
 
-void WindowedRun::Attach(Scene& scene) { scene.AddSystem(*renderer); }
+void WindowedRun::Attach(Scene& scene) {
+    scene.AddSystem(*renderer);
+}
 
 long long WindowedRun::Run(Scene& scene, const std::function<bool(long long)>& shouldStop) {
     const bool screenshot = !options.screenshotFile.empty();
@@ -67,8 +69,9 @@ long long WindowedRun::Run(Scene& scene, const std::function<bool(long long)>& s
     }
     if (screenshot) {
         renderer->SaveScreenshot(options.screenshotFile);
-        std::printf("saved %s after %lld frames (%d draws, %lld triangles in the last)\n", options.screenshotFile.c_str(), frame,
-                    renderer->LastFrameStats().draws, static_cast<long long>(renderer->LastFrameStats().triangles));
+        std::printf("saved %s after %lld frames (%d draws, %lld triangles in the last)\n",
+                    options.screenshotFile.c_str(), frame, renderer->LastFrameStats().draws,
+                    static_cast<long long>(renderer->LastFrameStats().triangles));
     }
     return frame;
 }

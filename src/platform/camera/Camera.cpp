@@ -36,9 +36,13 @@ void Camera::OnDisable() {
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-Camera::~Camera() { OnDisable(); }
+Camera::~Camera() {
+    OnDisable();
+}
 
-float Camera::Aspect() const { return static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height()); }
+float Camera::Aspect() const {
+    return static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height());
+}
 
 glm::mat4 Camera::ViewMatrix() const {
     // The camera's rigid placement inverted; its scale does not zoom the view.
@@ -50,8 +54,8 @@ glm::mat4 Camera::ViewMatrix() const {
 glm::mat4 Camera::ProjectionMatrix() const {
     const float aspect = Aspect();
     if (orthographic)
-        return glm::orthoLH_NO(-orthographicSize * aspect, orthographicSize * aspect, -orthographicSize, orthographicSize,
-                               nearClipPlane, farClipPlane);
+        return glm::orthoLH_NO(-orthographicSize * aspect, orthographicSize * aspect, -orthographicSize,
+                               orthographicSize, nearClipPlane, farClipPlane);
     return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClipPlane, farClipPlane);
 }
 
@@ -103,7 +107,8 @@ void Camera::VisitFields(FieldVisitor& v) {
 }
 
 void Camera::Validate() const {
-    if (!(fieldOfView > 0 && fieldOfView < 180)) throw InvalidDataError("Camera: fieldOfView must lie between 0 and 180 degrees");
+    if (!(fieldOfView > 0 && fieldOfView < 180))
+        throw InvalidDataError("Camera: fieldOfView must lie between 0 and 180 degrees");
     if (!(nearClipPlane > 0 && farClipPlane > nearClipPlane))
         throw InvalidDataError("Camera: needs 0 < nearClipPlane < farClipPlane");
     if (orthographic && orthographicSize <= 0) throw InvalidDataError("Camera: orthographicSize must be positive");

@@ -20,7 +20,7 @@ public:
     // The enabled camera of the running scene whose object is tagged "MainCamera", or nullptr.
     static Camera* Main();
 
-    float Aspect() const; // the virtual screen's width over height
+    float Aspect() const;               // the virtual screen's width over height
     glm::mat4 ViewMatrix() const;       // world → view (left-handed, looking along +z)
     glm::mat4 ProjectionMatrix() const; // view → clip (GL depth range)
     glm::mat4 ViewProjection() const { return ProjectionMatrix() * ViewMatrix(); }

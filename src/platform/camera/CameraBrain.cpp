@@ -9,14 +9,17 @@
 
 namespace {
 // Ease in and out (cubic), so a switch starts and lands softly.
-float EaseInOut(float t) { return t < 0.5f ? 4 * t * t * t : 1 - (-2 * t + 2) * (-2 * t + 2) * (-2 * t + 2) / 2; }
+float EaseInOut(float t) {
+    return t < 0.5f ? 4 * t * t * t : 1 - (-2 * t + 2) * (-2 * t + 2) * (-2 * t + 2) / 2;
+}
 } // namespace
 
 VirtualCamera* CameraBrain::PickLive() const {
     VirtualCamera* best = nullptr;
     for (VirtualCamera* v : VirtualCamera::All()) {
         if (&v->GetScene() != &GetScene() || !v->IsActiveAndEnabled()) continue;
-        if (!best || v->priority > best->priority || (v->priority == best->priority && v->enableSerial > best->enableSerial))
+        if (!best || v->priority > best->priority ||
+            (v->priority == best->priority && v->enableSerial > best->enableSerial))
             best = v;
     }
     return best;
@@ -65,9 +68,13 @@ void CameraBrain::Apply(const CameraPose& pose) {
     if (Camera* camera = GetGameObject().GetComponent<Camera>()) camera->fieldOfView = pose.fieldOfView;
 }
 
-void CameraBrain::LateUpdate() { ManualUpdate(GetScene().Clock().deltaTime); }
+void CameraBrain::LateUpdate() {
+    ManualUpdate(GetScene().Clock().deltaTime);
+}
 
-void CameraBrain::VisitFields(FieldVisitor& v) { v("blendTime", blendTime); }
+void CameraBrain::VisitFields(FieldVisitor& v) {
+    v("blendTime", blendTime);
+}
 
 void CameraBrain::Validate() const {
     if (blendTime < 0) throw InvalidDataError("CameraBrain: blendTime must not be negative");

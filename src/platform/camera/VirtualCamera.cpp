@@ -16,7 +16,9 @@ uint64_t enableCounter = 0;
 constexpr float DAMPING_RATE = 3.0f;
 } // namespace
 
-const std::vector<VirtualCamera*>& VirtualCamera::All() { return Enabled(); }
+const std::vector<VirtualCamera*>& VirtualCamera::All() {
+    return Enabled();
+}
 
 void VirtualCamera::Awake() {
     pose.position = GetTransform().GetPosition();
@@ -35,12 +37,22 @@ void VirtualCamera::OnDisable() {
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-VirtualCamera::~VirtualCamera() { OnDisable(); }
+VirtualCamera::~VirtualCamera() {
+    OnDisable();
+}
 
-void VirtualCamera::SetFollow(Transform* target) { follow = target ? Ref<GameObject>(&target->GetGameObject()) : Ref<GameObject>(); }
-void VirtualCamera::SetLookAt(Transform* target) { lookAt = target ? Ref<GameObject>(&target->GetGameObject()) : Ref<GameObject>(); }
-Transform* VirtualCamera::GetFollow() const { return follow ? &follow->GetTransform() : nullptr; }
-Transform* VirtualCamera::GetLookAt() const { return lookAt ? &lookAt->GetTransform() : nullptr; }
+void VirtualCamera::SetFollow(Transform* target) {
+    follow = target ? Ref<GameObject>(&target->GetGameObject()) : Ref<GameObject>();
+}
+void VirtualCamera::SetLookAt(Transform* target) {
+    lookAt = target ? Ref<GameObject>(&target->GetGameObject()) : Ref<GameObject>();
+}
+Transform* VirtualCamera::GetFollow() const {
+    return follow ? &follow->GetTransform() : nullptr;
+}
+Transform* VirtualCamera::GetLookAt() const {
+    return lookAt ? &lookAt->GetTransform() : nullptr;
+}
 
 CameraPose VirtualCamera::TargetPose() const {
     CameraPose p;
@@ -74,7 +86,8 @@ CameraPose VirtualCamera::UpdatePose(float deltaTime) {
         CameraPose aimed = target;
         if (GameObject* look = lookAt.TryGet()) {
             const glm::vec3 aim = look->GetTransform().GetPosition() + lookAtOffset - pose.position;
-            if (glm::dot(aim, aim) > 1e-10f) aimed.rotation = glm::quatLookAtLH(glm::normalize(aim), glm::vec3(0, 1, 0));
+            if (glm::dot(aim, aim) > 1e-10f)
+                aimed.rotation = glm::quatLookAtLH(glm::normalize(aim), glm::vec3(0, 1, 0));
         }
         pose.rotation = aimed.rotation;
         pose.fieldOfView = target.fieldOfView;
@@ -99,6 +112,7 @@ void VirtualCamera::VisitFields(FieldVisitor& v) {
 }
 
 void VirtualCamera::Validate() const {
-    if (!(fieldOfView > 0 && fieldOfView < 180)) throw InvalidDataError("VirtualCamera: fieldOfView must lie between 0 and 180 degrees");
+    if (!(fieldOfView > 0 && fieldOfView < 180))
+        throw InvalidDataError("VirtualCamera: fieldOfView must lie between 0 and 180 degrees");
     if (followDamping < 0) throw InvalidDataError("VirtualCamera: followDamping must not be negative");
 }

@@ -22,7 +22,7 @@ public:
     glm::vec3 followOffset{0.0f, 6.0f, -8.0f}; // world axes, or the target's own with offsetInTargetSpace
     bool offsetInTargetSpace = false;
     Ref<GameObject> lookAt;
-    glm::vec3 lookAtOffset{0.0f};              // world axes
+    glm::vec3 lookAtOffset{0.0f}; // world axes
     int priority = 10;
     float fieldOfView = 60.0f;
     float followDamping = 0.0f; // seconds for the position to close most of a gap; 0 follows rigidly

@@ -11,10 +11,18 @@ const PointerState& Current() {
 }
 } // namespace
 
-bool Input::GetPointerDown() { return Current().down; }
-bool Input::GetPointerUp() { return Current().up; }
-bool Input::GetPointer() { return Current().held; }
-glm::vec2 Input::PointerPosition() { return Current().position; }
+bool Input::GetPointerDown() {
+    return Current().down;
+}
+bool Input::GetPointerUp() {
+    return Current().up;
+}
+bool Input::GetPointer() {
+    return Current().held;
+}
+glm::vec2 Input::PointerPosition() {
+    return Current().position;
+}
 
 InputQueue& Input::Queue() {
     InputSystem* system = InputSystem::Active();
@@ -22,4 +30,6 @@ InputQueue& Input::Queue() {
     return system->Queue();
 }
 
-void Input::Push(int64_t frame, PointerEventType type, float x, float y) { Queue().Push(frame, type, x, y); }
+void Input::Push(int64_t frame, PointerEventType type, float x, float y) {
+    Queue().Push(frame, type, x, y);
+}

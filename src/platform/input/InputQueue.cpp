@@ -30,7 +30,9 @@ bool ParseFloat(const std::string& word, float& out) {
 }
 } // namespace
 
-void InputQueue::Push(int64_t frame, PointerEventType type, float x, float y) { Push(PointerEvent{frame, type, {x, y}}); }
+void InputQueue::Push(int64_t frame, PointerEventType type, float x, float y) {
+    Push(PointerEvent{frame, type, {x, y}});
+}
 
 void InputQueue::Push(const PointerEvent& event) {
     // After every event of the same or an earlier frame: order within a frame is push order.
@@ -61,7 +63,8 @@ void InputQueue::ParseScript(std::string_view text, const std::string& name) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::istringstream words(line);
         std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
+        for (std::string word; words >> word;)
+            w.push_back(word);
         if (w.empty() || w[0][0] == '#') continue;
 
         auto fault = [&](const std::string& what) {
@@ -95,12 +98,14 @@ void InputQueue::ParseScript(std::string_view text, const std::string& name) {
         parsed.push_back(e);
     }
     if (!faults.empty()) throw InvalidDataError("bad lines in the input script:" + faults);
-    for (const PointerEvent& e : parsed) Push(e);
+    for (const PointerEvent& e : parsed)
+        Push(e);
 }
 
 void InputQueue::TakeDue(int64_t frame, std::vector<PointerEvent>& out) {
     out.clear();
-    while (head < events.size() && events[head].frame <= frame) out.push_back(events[head++]);
+    while (head < events.size() && events[head].frame <= frame)
+        out.push_back(events[head++]);
     // Drop the taken part now and then, so the queue does not grow without end.
     if (head == events.size()) {
         events.clear();

@@ -6,15 +6,21 @@ namespace {
 InputSystem* active = nullptr;
 }
 
-InputSystem::InputSystem() : previousActive(active) { active = this; }
+InputSystem::InputSystem() : previousActive(active) {
+    active = this;
+}
 
 InputSystem::~InputSystem() {
     if (active == this) active = previousActive;
 }
 
-InputSystem* InputSystem::Active() { return active; }
+InputSystem* InputSystem::Active() {
+    return active;
+}
 
-void InputSystem::BeginFrame(Scene& scene) { Sample(scene.Clock().frameCount); }
+void InputSystem::BeginFrame(Scene& scene) {
+    Sample(scene.Clock().frameCount);
+}
 
 void InputSystem::Sample(int64_t frame) {
     state.down = false;
@@ -32,8 +38,7 @@ void InputSystem::Sample(int64_t frame) {
             if (state.held) state.up = true;
             state.held = false;
             break;
-        case PointerEventType::Move:
-            break;
+        case PointerEventType::Move: break;
         }
     }
 }

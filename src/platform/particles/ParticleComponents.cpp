@@ -3,4 +3,6 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/scene/ComponentRegistry.h"
 
-void RegisterParticleComponents() { ComponentRegistry::Instance().Register<ParticleSystem>("ParticleSystem"); }
+void RegisterParticleComponents() {
+    ComponentRegistry::Instance().Register<ParticleSystem>("ParticleSystem");
+}

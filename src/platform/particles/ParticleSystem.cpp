@@ -15,12 +15,13 @@ constexpr float GRAVITY = 9.81f;
 // A rate can owe at most this many particles in one frame (a long stall emits no flood).
 constexpr float MAX_CARRY = 64.0f;
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 } // namespace
 
 namespace {
-template <class T>
-T EvaluateKeys(const std::vector<T>& keys, float t) {
+template <class T> T EvaluateKeys(const std::vector<T>& keys, float t) {
     if (keys.empty()) return T(1.0f);
     if (keys.size() == 1 || t <= 0) return keys.front();
     if (t >= 1) return keys.back();
@@ -31,9 +32,13 @@ T EvaluateKeys(const std::vector<T>& keys, float t) {
 }
 } // namespace
 
-glm::vec4 ParticleSystem::Evaluate(const std::vector<glm::vec4>& keys, float t) { return EvaluateKeys(keys, t); }
+glm::vec4 ParticleSystem::Evaluate(const std::vector<glm::vec4>& keys, float t) {
+    return EvaluateKeys(keys, t);
+}
 
-float ParticleSystem::Evaluate(const std::vector<float>& keys, float t) { return EvaluateKeys(keys, t); }
+float ParticleSystem::Evaluate(const std::vector<float>& keys, float t) {
+    return EvaluateKeys(keys, t);
+}
 
 void ParticleSystem::Awake() {
     // One draw from the game's random source seeds this effect's own stream.
@@ -50,14 +55,21 @@ void ParticleSystem::Play() {
     burstDone = false;
 }
 
-void ParticleSystem::Stop() { emitting = false; }
+void ParticleSystem::Stop() {
+    emitting = false;
+}
 
-void ParticleSystem::Clear() { particles.clear(); }
+void ParticleSystem::Clear() {
+    particles.clear();
+}
 
-bool ParticleSystem::IsPlaying() const { return emitting || !particles.empty(); }
+bool ParticleSystem::IsPlaying() const {
+    return emitting || !particles.empty();
+}
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) SpawnOne();
+    for (int i = 0; i < count; ++i)
+        SpawnOne();
 }
 
 glm::vec3 ParticleSystem::RandomDirection() {
@@ -152,14 +164,17 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
-void ParticleSystem::Update() { Simulate(GetScene().Clock().deltaTime); }
+void ParticleSystem::Update() {
+    Simulate(GetScene().Clock().deltaTime);
+}
 
 Bounds ParticleSystem::GetWorldBounds() const {
     const Transform& t = GetTransform();
     if (particles.empty()) return Bounds{t.GetPosition(), glm::vec3(0.0f)};
     const bool local = simulationSpace == SimulationSpace::Local;
     Bounds b{local ? t.TransformPoint(particles[0].position) : particles[0].position, glm::vec3(0.0f)};
-    for (const Particle& p : particles) b.Encapsulate(local ? t.TransformPoint(p.position) : p.position);
+    for (const Particle& p : particles)
+        b.Encapsulate(local ? t.TransformPoint(p.position) : p.position);
     return b;
 }
 
@@ -196,7 +211,9 @@ void ParticleSystem::CollectDraws(DrawList& list) {
     list.Add(item);
 }
 
-const Material& ParticleSystem::DefaultMaterial() const { return BuiltinMaterials::Particle(); }
+const Material& ParticleSystem::DefaultMaterial() const {
+    return BuiltinMaterials::Particle();
+}
 
 void ParticleSystem::VisitFields(FieldVisitor& v) {
     v("duration", duration);

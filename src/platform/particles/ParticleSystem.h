@@ -5,9 +5,9 @@
 // Simulated on the CPU every frame, headless too, from its own random stream seeded once from
 // the scene's Random (so effects never shift the game's numbers); drawn as camera-facing
 // quads, one batched draw per system, with the material's texture ("Particle" shader).
+#include "platform/core/Random.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Renderer.h"
-#include "platform/core/Random.h"
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -29,7 +29,7 @@ struct Particle {
 class ParticleSystem : public Renderer {
 public:
     // Main.
-    float duration = 1.0f;  // seconds of one emission cycle
+    float duration = 1.0f; // seconds of one emission cycle
     bool looping = false;
     bool playOnAwake = true;
     float startDelay = 0.0f;
@@ -37,7 +37,7 @@ public:
     glm::vec2 startSpeed{5.0f, 5.0f};
     glm::vec2 startSize{0.3f, 0.3f};
     glm::vec4 startColor{1.0f};
-    glm::vec4 startColorMax{-1.0f}; // a random colour between the two; negative alpha: startColor alone
+    glm::vec4 startColorMax{-1.0f};        // a random colour between the two; negative alpha: startColor alone
     glm::vec2 startRotation{0.0f, 0.0f};   // degrees
     glm::vec2 angularVelocity{0.0f, 0.0f}; // degrees per second
     float gravityModifier = 0.0f;          // times 9.81 down
@@ -46,7 +46,7 @@ public:
     SimulationSpace simulationSpace = SimulationSpace::Local;
 
     // Emission.
-    int burstCount = 0;        // at the start of every cycle
+    int burstCount = 0;         // at the start of every cycle
     float rateOverTime = 10.0f; // particles per second during the cycle
 
     // Shape: directions around `direction` (local) within `spreadAngle` degrees (0 a line,
@@ -63,12 +63,12 @@ public:
 
     std::shared_ptr<Texture> texture; // the quads' picture; the material's texture when empty
 
-    void Play();           // starts a fresh cycle (from the start delay); particles alive stay
-    void Stop();           // no more emission; living particles finish their lives
-    void Clear();          // removes every particle
+    void Play();            // starts a fresh cycle (from the start delay); particles alive stay
+    void Stop();            // no more emission; living particles finish their lives
+    void Clear();           // removes every particle
     bool IsPlaying() const; // emitting, or a cycle's particles still alive after it
     bool IsEmitting() const { return emitting; }
-    void Emit(int count);  // that many particles at once, playing or not
+    void Emit(int count); // that many particles at once, playing or not
     // Advances the effect by `dt` seconds (Update does this with the frame time).
     void Simulate(float dt);
 
@@ -95,8 +95,8 @@ private:
     std::vector<Particle> particles;
     std::vector<ParticleInstance> instances; // reused for drawing
     Random random;
-    float cycleTime = 0;      // seconds into the current cycle (negative during the start delay)
-    float emitCarry = 0;      // fractional particles owed by the rate
+    float cycleTime = 0; // seconds into the current cycle (negative during the start delay)
+    float emitCarry = 0; // fractional particles owed by the rate
     bool emitting = false;
     bool burstDone = false;
     bool seeded = false;

@@ -15,7 +15,7 @@ struct ParticleInstance {
     glm::vec3 position; // world space
     float size;         // world units, the quad's side
     glm::vec4 color;
-    float rotation;     // radians about the view axis
+    float rotation; // radians about the view axis
 };
 
 struct DrawItem {
@@ -23,9 +23,9 @@ struct DrawItem {
     const Material* material = nullptr;
     const Texture* texture = nullptr; // overrides the material's (sprites, the font atlas)
     glm::mat4 model{1.0f};
-    glm::vec4 color{1.0f};             // multiplied with the material's colour
-    glm::vec4 uvRect{0, 0, 1, 1};      // u0, v0, u1, v1 (sprites)
-    const glm::mat4* skin = nullptr;   // skinned: world-space skin matrices (model is then identity)
+    glm::vec4 color{1.0f};           // multiplied with the material's colour
+    glm::vec4 uvRect{0, 0, 1, 1};    // u0, v0, u1, v1 (sprites)
+    const glm::mat4* skin = nullptr; // skinned: world-space skin matrices (model is then identity)
     int boneCount = 0;
     const ParticleInstance* particles = nullptr; // a particle system: camera-facing quads
     int particleCount = 0;

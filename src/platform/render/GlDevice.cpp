@@ -82,7 +82,7 @@ struct GlDevice::Impl {
         GLint fogColor = -1, fogRange = -1;
         GLint texture = -1, matColor = -1, hasTexture = -1;
         std::vector<std::pair<std::string, GLint>> floats, colors; // the material's named properties
-        int64_t frameSet = -1; // the frame whose uniforms it holds
+        int64_t frameSet = -1;                                     // the frame whose uniforms it holds
         bool overlaySet = false;
     };
     struct GpuMesh {
@@ -128,9 +128,11 @@ struct GlDevice::Impl {
         return h;
     }
 
-    std::unique_ptr<Program> Link(const std::string& vertFile, const std::string& fragFile, const std::string& defines) {
+    std::unique_ptr<Program> Link(const std::string& vertFile, const std::string& fragFile,
+                                  const std::string& defines) {
         const std::string name = vertFile + "+" + fragFile;
-        const GLuint vs = Compile(GL_VERTEX_SHADER, Header(GL_VERTEX_SHADER) + defines + ReadShaderFile(vertFile), name);
+        const GLuint vs =
+            Compile(GL_VERTEX_SHADER, Header(GL_VERTEX_SHADER) + defines + ReadShaderFile(vertFile), name);
         GLuint fs = 0;
         try {
             fs = Compile(GL_FRAGMENT_SHADER, Header(GL_FRAGMENT_SHADER) + defines + ReadShaderFile(fragFile), name);
@@ -201,7 +203,9 @@ struct GlDevice::Impl {
         std::unique_ptr<Program>& slot = programs[it->second][v];
         if (!slot) {
             std::string defines;
-            if (v == SKINNED || v == SHADOW_SKINNED) defines += "#define SKINNED\n#define MAX_BONES " + std::to_string(SkinnedMeshRenderer::MAX_BONES) + "\n";
+            if (v == SKINNED || v == SHADOW_SKINNED)
+                defines +=
+                    "#define SKINNED\n#define MAX_BONES " + std::to_string(SkinnedMeshRenderer::MAX_BONES) + "\n";
             if (v == PARTICLE) defines += "#define PARTICLE\n";
             if (v == SHADOW_STATIC || v == SHADOW_SKINNED) defines += "#define SHADOW\n";
             const std::string frag = (v == SHADOW_STATIC || v == SHADOW_SKINNED) ? "Shadow.frag" : shader + ".frag";
@@ -257,25 +261,32 @@ struct GlDevice::Impl {
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             const GLsizei stride = sizeof(Vertex);
             glEnableVertexAttribArray(A_POSITION);
-            glVertexAttribPointer(A_POSITION, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+            glVertexAttribPointer(A_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(Vertex, position)));
             glEnableVertexAttribArray(A_NORMAL);
-            glVertexAttribPointer(A_NORMAL, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+            glVertexAttribPointer(A_NORMAL, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(Vertex, normal)));
             glEnableVertexAttribArray(A_UV);
             glVertexAttribPointer(A_UV, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
             glEnableVertexAttribArray(A_COLOR);
-            glVertexAttribPointer(A_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+            glVertexAttribPointer(A_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  reinterpret_cast<void*>(offsetof(Vertex, color)));
             glEnableVertexAttribArray(A_BONES);
-            glVertexAttribIPointer(A_BONES, 4, GL_UNSIGNED_BYTE, stride, reinterpret_cast<void*>(offsetof(Vertex, bones)));
+            glVertexAttribIPointer(A_BONES, 4, GL_UNSIGNED_BYTE, stride,
+                                   reinterpret_cast<void*>(offsetof(Vertex, bones)));
             glEnableVertexAttribArray(A_WEIGHTS);
-            glVertexAttribPointer(A_WEIGHTS, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, weights)));
+            glVertexAttribPointer(A_WEIGHTS, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(Vertex, weights)));
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-            for (GLuint a = I_FIRST; a <= I_UVRECT; ++a) glVertexAttribDivisor(a, 1);
+            for (GLuint a = I_FIRST; a <= I_UVRECT; ++a)
+                glVertexAttribDivisor(a, 1);
             glVertexAttribDivisor(I_FIRST + 2, 1);
         }
         // Interleave into the reused scratch buffer.
         const size_t n = mesh.positions.size();
         scratch.resize(n);
-        const bool hasNormals = mesh.normals.size() == n, hasUvs = mesh.uvs.size() == n, hasColors = mesh.colors.size() == n;
+        const bool hasNormals = mesh.normals.size() == n, hasUvs = mesh.uvs.size() == n,
+                   hasColors = mesh.colors.size() == n;
         const bool skinned = mesh.boneWeights.size() == n && mesh.boneIndices.size() == n;
         for (size_t i = 0; i < n; ++i) {
             Vertex& v = scratch[i];
@@ -285,7 +296,8 @@ struct GlDevice::Impl {
             const glm::vec2 uv = hasUvs ? mesh.uvs[i] : glm::vec2(0.0f);
             std::memcpy(v.uv, &uv[0], sizeof v.uv);
             const glm::vec4 c = hasColors ? glm::clamp(mesh.colors[i], 0.0f, 1.0f) : glm::vec4(1.0f);
-            for (int k = 0; k < 4; ++k) v.color[k] = static_cast<uint8_t>(c[k] * 255.0f + 0.5f);
+            for (int k = 0; k < 4; ++k)
+                v.color[k] = static_cast<uint8_t>(c[k] * 255.0f + 0.5f);
             for (int k = 0; k < 4; ++k) {
                 const int b = skinned ? mesh.boneIndices[i][k] : 0;
                 v.bones[k] = static_cast<uint8_t>(std::clamp(b, 0, SkinnedMeshRenderer::MAX_BONES - 1));
@@ -296,7 +308,8 @@ struct GlDevice::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         if (n > g.vertexCapacity) {
             g.vertexCapacity = std::max(n, g.vertexCapacity * 3 / 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertexCapacity * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertexCapacity * sizeof(Vertex)), nullptr,
+                         GL_DYNAMIC_DRAW);
         }
         if (n) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(Vertex)), scratch.data());
         // Indices past the vertices would read garbage: such a mesh draws nothing.
@@ -304,9 +317,12 @@ struct GlDevice::Impl {
         const size_t ni = indicesOk ? mesh.indices.size() : 0;
         if (ni > g.indexCapacity) {
             g.indexCapacity = std::max(ni, g.indexCapacity * 3 / 2);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indexCapacity * sizeof(uint32_t)), nullptr, GL_DYNAMIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indexCapacity * sizeof(uint32_t)), nullptr,
+                         GL_DYNAMIC_DRAW);
         }
-        if (ni) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ni * sizeof(uint32_t)), mesh.indices.data());
+        if (ni)
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ni * sizeof(uint32_t)),
+                            mesh.indices.data());
         g.indexCount = static_cast<GLsizei>(ni - ni % 3);
         g.version = mesh.Version();
         return g;
@@ -329,14 +345,16 @@ struct GlDevice::Impl {
         const int w = valid ? t.width : 1, h = valid ? t.height : 1;
         const void* data = valid ? t.pixels.data() : white;
         if (fresh || g.width != w || g.height != h || g.channels != t.channels)
-            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, valid ? format : GL_RGBA, GL_UNSIGNED_BYTE, data);
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, valid ? format : GL_RGBA,
+                         GL_UNSIGNED_BYTE, data);
         else
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, format, GL_UNSIGNED_BYTE, data);
         const bool mips = t.mipmaps && valid;
         if (mips) glGenerateMipmap(GL_TEXTURE_2D);
         const bool point = t.filter == Texture::Filter::Point;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        point ? (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST) : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
+                        point ? (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST)
+                              : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
         const GLint wrap = t.wrap == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -354,12 +372,16 @@ struct GlDevice::Impl {
             const GLsizei stride = sizeof(ParticleInstance);
             const size_t base = firstInstance * sizeof(ParticleInstance);
             glEnableVertexAttribArray(I_FIRST);
-            glVertexAttribPointer(I_FIRST, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, position)));
+            glVertexAttribPointer(I_FIRST, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + offsetof(ParticleInstance, position)));
             glEnableVertexAttribArray(I_FIRST + 1);
-            glVertexAttribPointer(I_FIRST + 1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, color)));
+            glVertexAttribPointer(I_FIRST + 1, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + offsetof(ParticleInstance, color)));
             glEnableVertexAttribArray(I_FIRST + 2);
-            glVertexAttribPointer(I_FIRST + 2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, rotation)));
-            for (GLuint a = I_FIRST + 3; a <= I_UVRECT; ++a) glDisableVertexAttribArray(a);
+            glVertexAttribPointer(I_FIRST + 2, 1, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + offsetof(ParticleInstance, rotation)));
+            for (GLuint a = I_FIRST + 3; a <= I_UVRECT; ++a)
+                glDisableVertexAttribArray(a);
             return;
         }
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -367,12 +389,15 @@ struct GlDevice::Impl {
         const size_t base = firstInstance * sizeof(InstanceData);
         for (GLuint c = 0; c < 4; ++c) {
             glEnableVertexAttribArray(I_FIRST + c);
-            glVertexAttribPointer(I_FIRST + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+            glVertexAttribPointer(I_FIRST + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
         }
         glEnableVertexAttribArray(I_COLOR);
-        glVertexAttribPointer(I_COLOR, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
+        glVertexAttribPointer(I_COLOR, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
         glEnableVertexAttribArray(I_UVRECT);
-        glVertexAttribPointer(I_UVRECT, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(InstanceData, uvRect)));
+        glVertexAttribPointer(I_UVRECT, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, uvRect)));
     }
 
     void SetMaterial(Program& p, const Material& m, const Texture* overrideTexture, bool receiveShadows) {
@@ -384,7 +409,8 @@ struct GlDevice::Impl {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, TextureFor(t ? *t : *Texture::White()));
         }
-        for (const auto& [name, location] : p.floats) glUniform1f(location, m.HasFloat(name) ? m.GetFloat(name) : DefaultFloat(name));
+        for (const auto& [name, location] : p.floats)
+            glUniform1f(location, m.HasFloat(name) ? m.GetFloat(name) : DefaultFloat(name));
         for (const auto& [name, location] : p.colors) {
             const glm::vec4 c = m.GetColor(name, glm::vec4(1.0f));
             glUniform4fv(location, 1, &c[0]);
@@ -403,9 +429,7 @@ struct GlDevice::Impl {
             glDepthMask(m.depthWrite ? GL_TRUE : GL_FALSE);
         }
         switch (m.blend) {
-        case BlendMode::Opaque:
-            glDisable(GL_BLEND);
-            break;
+        case BlendMode::Opaque: glDisable(GL_BLEND); break;
         case BlendMode::Transparent:
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -438,8 +462,8 @@ struct GlDevice::Impl {
         if (overlay) {
             if (b.clipRect.z >= 0) {
                 glEnable(GL_SCISSOR_TEST);
-                glScissor(static_cast<GLint>(b.clipRect.x), static_cast<GLint>(b.clipRect.y), static_cast<GLsizei>(b.clipRect.z),
-                          static_cast<GLsizei>(b.clipRect.w));
+                glScissor(static_cast<GLint>(b.clipRect.x), static_cast<GLint>(b.clipRect.y),
+                          static_cast<GLsizei>(b.clipRect.z), static_cast<GLsizei>(b.clipRect.w));
             } else {
                 glDisable(GL_SCISSOR_TEST);
             }
@@ -576,7 +600,8 @@ struct GlDevice::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glGenTextures(1, &shadowDepth);
         glBindTexture(GL_TEXTURE_2D, shadowDepth);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -620,7 +645,8 @@ GlDevice::~GlDevice() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
-    for (auto& [id, t] : d.textures) glDeleteTextures(1, &t.id);
+    for (auto& [id, t] : d.textures)
+        glDeleteTextures(1, &t.id);
     for (auto& variants : d.programs)
         for (auto& p : variants)
             if (p) glDeleteProgram(p->id);
@@ -663,11 +689,14 @@ void GlDevice::Render(const FrameParams& frame, const RenderBatcher& batches, Re
     glClearColor(frame.background.r, frame.background.g, frame.background.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     d.DrawSky();
-    for (const Batch& b : batches.Opaque()) d.DrawBatch(b, false);
-    for (const Batch& b : batches.Transparent()) d.DrawBatch(b, false);
+    for (const Batch& b : batches.Opaque())
+        d.DrawBatch(b, false);
+    for (const Batch& b : batches.Transparent())
+        d.DrawBatch(b, false);
 
     // 3. The canvas over everything, in screen pixels.
-    for (const Batch& b : batches.Overlay()) d.DrawBatch(b, true);
+    for (const Batch& b : batches.Overlay())
+        d.DrawBatch(b, true);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
 
@@ -688,7 +717,8 @@ void GlDevice::Present(int drawableWidth, int drawableHeight) {
     glViewport(0, 0, drawableWidth, drawableHeight);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    const float scale = std::min(static_cast<float>(drawableWidth) / d.width, static_cast<float>(drawableHeight) / d.height);
+    const float scale =
+        std::min(static_cast<float>(drawableWidth) / d.width, static_cast<float>(drawableHeight) / d.height);
     const int w = static_cast<int>(d.width * scale), h = static_cast<int>(d.height * scale);
     const int x = (drawableWidth - w) / 2, y = (drawableHeight - h) / 2;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
@@ -716,7 +746,9 @@ void GlDevice::ReadPixels(std::vector<uint8_t>& rgb) const {
     }
 }
 
-void GlDevice::WaitIdle() const { glFinish(); }
+void GlDevice::WaitIdle() const {
+    glFinish();
+}
 
 std::string GlDevice::Describe() const {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

@@ -13,7 +13,9 @@ std::vector<Light*>& Enabled() {
 }
 } // namespace
 
-glm::vec3 Light::Direction() const { return GetTransform().Forward(); }
+glm::vec3 Light::Direction() const {
+    return GetTransform().Forward();
+}
 
 Light* Light::Main() {
     if (!Scene::HasActive()) return nullptr;
@@ -33,7 +35,9 @@ void Light::OnDisable() {
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-Light::~Light() { OnDisable(); }
+Light::~Light() {
+    OnDisable();
+}
 
 void Light::VisitFields(FieldVisitor& v) {
     v("color", color);

@@ -12,10 +12,10 @@ public:
     glm::vec4 skyColor{0.62f, 0.68f, 0.78f, 1.0f};    // ambient from above
     glm::vec4 groundColor{0.42f, 0.40f, 0.38f, 1.0f}; // ambient from below
     bool shadows = true;
-    float shadowStrength = 0.55f;  // 0 no shadow … 1 black
-    float shadowDistance = 45.0f;  // shadows are drawn this far in front of the camera
+    float shadowStrength = 0.55f; // 0 no shadow … 1 black
+    float shadowDistance = 45.0f; // shadows are drawn this far in front of the camera
     glm::vec4 fogColor{0.80f, 0.90f, 1.0f, 1.0f};
-    float fogStart = 40.0f;        // world units from the camera; fogEnd <= fogStart turns fog off
+    float fogStart = 40.0f; // world units from the camera; fogEnd <= fogStart turns fog off
     float fogEnd = 140.0f;
 
     glm::vec3 Direction() const; // where the light travels, in the world

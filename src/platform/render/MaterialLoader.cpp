@@ -10,7 +10,8 @@
 
 namespace {
 using nlohmann::json;
-constexpr std::array<const char*, 8> SHADERS = {"Lit", "Unlit", "Sprite", "RadialFill", "Clothing", "Ground", "Text", "Particle"};
+constexpr std::array<const char*, 8> SHADERS = {"Lit",      "Unlit",  "Sprite", "RadialFill",
+                                                "Clothing", "Ground", "Text",   "Particle"};
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -87,7 +88,8 @@ void MaterialLoader::FromJson(const json& j, const std::string& where, Material&
                 }
             } else if (key == "colors") {
                 if (!value.is_object()) throw InvalidDataError(at + ": expected an object of colours");
-                for (const auto& [name, c] : value.items()) out.SetColor(name, ParseColor(c, at + " " + name));
+                for (const auto& [name, c] : value.items())
+                    out.SetColor(name, ParseColor(c, at + " " + name));
             } else if (key == "name") {
                 out.name = value.get<std::string>();
             } else {

@@ -15,35 +15,40 @@ float Number(const json& j, const std::string& where) {
     return j.get<float>();
 }
 
-template <int N>
-glm::vec<N, float> Vector(const json& j, const std::string& where) {
+template <int N> glm::vec<N, float> Vector(const json& j, const std::string& where) {
     if (!j.is_array() || j.size() != N) throw InvalidDataError(where + ": expected " + std::to_string(N) + " numbers");
     glm::vec<N, float> v;
-    for (int i = 0; i < N; ++i) v[i] = Number(j[i], where);
+    for (int i = 0; i < N; ++i)
+        v[i] = Number(j[i], where);
     return v;
 }
 
 // [[x, y, z], …] or a flat [x, y, z, …].
-template <int N>
-void ReadVectors(const json& j, const std::string& where, std::vector<glm::vec<N, float>>& out) {
+template <int N> void ReadVectors(const json& j, const std::string& where, std::vector<glm::vec<N, float>>& out) {
     if (!j.is_array()) throw InvalidDataError(where + ": expected an array");
     out.clear();
     if (!j.empty() && j[0].is_array()) {
-        for (const json& e : j) out.push_back(Vector<N>(e, where));
+        for (const json& e : j)
+            out.push_back(Vector<N>(e, where));
         return;
     }
     if (j.size() % N) throw InvalidDataError(where + ": the number count is not a multiple of " + std::to_string(N));
     for (size_t i = 0; i < j.size(); i += N) {
         glm::vec<N, float> v;
-        for (int k = 0; k < N; ++k) v[k] = Number(j[i + k], where);
+        for (int k = 0; k < N; ++k)
+            v[k] = Number(j[i + k], where);
         out.push_back(v);
     }
 }
 
 void BuildPrimitive(const json& j, const std::string& where, Mesh& out) {
     const std::string kind = j.at("primitive").get<std::string>();
-    auto num = [&](const char* key, float fallback) { return j.contains(key) ? Number(j[key], where + " " + key) : fallback; };
-    auto count = [&](const char* key, int fallback) { return static_cast<int>(num(key, static_cast<float>(fallback))); };
+    auto num = [&](const char* key, float fallback) {
+        return j.contains(key) ? Number(j[key], where + " " + key) : fallback;
+    };
+    auto count = [&](const char* key, int fallback) {
+        return static_cast<int>(num(key, static_cast<float>(fallback)));
+    };
     if (kind == "Cube")
         Primitives::Cube(out, j.contains("size") ? Vector<3>(j["size"], where + " size") : glm::vec3(1.0f));
     else if (kind == "Sphere")
@@ -77,7 +82,8 @@ void MeshLoader::FromJson(const json& j, const std::string& where, Mesh& out) {
                 if (!i.is_number_unsigned() && !(i.is_number_integer() && i.get<long long>() >= 0))
                     throw InvalidDataError(where + " indices: expected whole numbers from 0");
                 const uint64_t v = i.get<uint64_t>();
-                if (v >= out.positions.size()) throw InvalidDataError(where + " indices: " + std::to_string(v) + " is past the last vertex");
+                if (v >= out.positions.size())
+                    throw InvalidDataError(where + " indices: " + std::to_string(v) + " is past the last vertex");
                 out.indices.push_back(static_cast<uint32_t>(v));
             }
             if (out.indices.size() % 3) throw InvalidDataError(where + " indices: not a whole number of triangles");
@@ -105,7 +111,9 @@ void MeshLoader::FromObj(const std::string& text, const std::string& where, Mesh
     std::string line;
     int lineNumber = 0;
     bool anyNormal = false;
-    auto fail = [&](const std::string& what) { throw InvalidDataError(where + ":" + std::to_string(lineNumber) + ": " + what); };
+    auto fail = [&](const std::string& what) {
+        throw InvalidDataError(where + ":" + std::to_string(lineNumber) + ": " + what);
+    };
     while (std::getline(in, line)) {
         ++lineNumber;
         std::istringstream ls(line);
@@ -128,7 +136,8 @@ void MeshLoader::FromObj(const std::string& text, const std::string& where, Mesh
                 size_t at = 0;
                 for (int k = 0; k < 3 && at <= corner.size(); ++k) {
                     const size_t slash = corner.find('/', at);
-                    const std::string part = corner.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+                    const std::string part =
+                        corner.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
                     if (!part.empty()) {
                         try {
                             idx[k] = std::stoi(part);
@@ -141,7 +150,8 @@ void MeshLoader::FromObj(const std::string& text, const std::string& where, Mesh
                 }
                 auto resolve = [&](int i, size_t size) -> int {
                     if (i < 0) i = static_cast<int>(size) + i + 1;
-                    if (i < 1 || static_cast<size_t>(i) > size) fail("face corner \"" + corner + "\" points past the list");
+                    if (i < 1 || static_cast<size_t>(i) > size)
+                        fail("face corner \"" + corner + "\" points past the list");
                     return i - 1;
                 };
                 const int pi = resolve(idx[0], v.size());
@@ -158,7 +168,8 @@ void MeshLoader::FromObj(const std::string& text, const std::string& where, Mesh
             if (face.size() < 3) fail("a face needs three corners");
             // Mirrored, a front face's turn on the screen reverses: wind the fan the other way.
             for (size_t k = 1; k + 1 < face.size(); ++k)
-                for (uint32_t i : {face[0], face[k + 1], face[k]}) out.indices.push_back(i);
+                for (uint32_t i : {face[0], face[k + 1], face[k]})
+                    out.indices.push_back(i);
         }
     }
     if (out.positions.empty()) throw InvalidDataError(where + ": no faces");

@@ -18,7 +18,8 @@ void Finish(Mesh& out) {
 }
 
 // A quad facing `normal`, corners clockwise seen from outside.
-void AddFace(Mesh& out, const glm::vec3& center, const glm::vec3& normal, const glm::vec3& up, float halfW, float halfH) {
+void AddFace(Mesh& out, const glm::vec3& center, const glm::vec3& normal, const glm::vec3& up, float halfW,
+             float halfH) {
     const glm::vec3 right = glm::cross(normal, up);
     const uint32_t base = static_cast<uint32_t>(out.positions.size());
     const glm::vec3 corners[4] = {center - right * halfW - up * halfH, center - right * halfW + up * halfH,
@@ -29,7 +30,8 @@ void AddFace(Mesh& out, const glm::vec3& center, const glm::vec3& normal, const 
         out.normals.push_back(normal);
         out.uvs.push_back(uv[i]);
     }
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.indices.push_back(base + i);
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        out.indices.push_back(base + i);
 }
 
 // Rings of a sphere of `radius` from the south pole up; the upper half moved up by `halfLength`
@@ -42,7 +44,8 @@ void AddRoundBody(Mesh& out, float radius, float halfLength, int segments, int r
         const float lat = -glm::half_pi<float>() + glm::pi<float>() * r / rings;
         const int copies = (halfLength > 0 && r == rings / 2) ? 2 : 1;
         for (int copy = 0; copy < copies; ++copy) {
-            const float shift = (r < rings / 2 || (r == rings / 2 && copy == 0 && copies == 2)) ? -halfLength : halfLength;
+            const float shift =
+                (r < rings / 2 || (r == rings / 2 && copy == 0 && copies == 2)) ? -halfLength : halfLength;
             const float v = (static_cast<float>(r) / rings);
             for (int s = 0; s <= segments; ++s) {
                 const float lon = glm::two_pi<float>() * s / segments;
@@ -58,7 +61,8 @@ void AddRoundBody(Mesh& out, float radius, float halfLength, int segments, int r
     for (int r = 0; r + 1 < ringCount; ++r)
         for (int s = 0; s < segments; ++s) {
             const uint32_t a = base + r * stride + s, b = a + stride, c = b + 1, d = a + 1;
-            for (uint32_t i : {a, b, c, a, c, d}) out.indices.push_back(i);
+            for (uint32_t i : {a, b, c, a, c, d})
+                out.indices.push_back(i);
         }
 }
 } // namespace
@@ -118,7 +122,8 @@ void Primitives::Cylinder(Mesh& out, float radius, float height, int segments) {
         if (side == 1)
             for (int s = 0; s < segments; ++s) {
                 const uint32_t a = base - (segments + 1) + s, b = base + s;
-                for (uint32_t i : {a, b, b + 1, a, b + 1, a + 1}) out.indices.push_back(i);
+                for (uint32_t i : {a, b, b + 1, a, b + 1, a + 1})
+                    out.indices.push_back(i);
             }
     }
     for (int cap = 0; cap < 2; ++cap) {
@@ -135,7 +140,8 @@ void Primitives::Cylinder(Mesh& out, float radius, float height, int segments) {
             out.uvs.push_back({0.5f + 0.5f * std::sin(lon), 0.5f + 0.5f * std::cos(lon)});
         }
         for (int s = 0; s < segments; ++s)
-            for (uint32_t i : {center, center + 1 + s, center + 2 + s}) out.indices.push_back(i);
+            for (uint32_t i : {center, center + 1 + s, center + 2 + s})
+                out.indices.push_back(i);
     }
     FixWinding(out);
     Finish(out);
@@ -155,7 +161,8 @@ void Primitives::Plane(Mesh& out, const glm::vec2& size, int subdivisions) {
     for (int z = 0; z < subdivisions; ++z)
         for (int x = 0; x < subdivisions; ++x) {
             const uint32_t a = z * n + x, b = a + n, c = b + 1, d = a + 1;
-            for (uint32_t i : {a, b, c, a, c, d}) out.indices.push_back(i);
+            for (uint32_t i : {a, b, c, a, c, d})
+                out.indices.push_back(i);
         }
     FixWinding(out);
     Finish(out);

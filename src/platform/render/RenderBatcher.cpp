@@ -14,7 +14,8 @@ using Planes = std::array<glm::vec4, 6>;
 Planes FrustumPlanes(const glm::mat4& m) {
     const glm::mat4 t = glm::transpose(m);
     Planes p = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-    for (glm::vec4& plane : p) plane /= glm::length(glm::vec3(plane));
+    for (glm::vec4& plane : p)
+        plane /= glm::length(glm::vec3(plane));
     return p;
 }
 
@@ -27,7 +28,9 @@ bool Outside(const Planes& planes, const Bounds& b) {
     return false;
 }
 
-int ShaderIndex(const Material& m) { return static_cast<int>(std::hash<std::string>{}(m.shader) & 0x7fffffff); }
+int ShaderIndex(const Material& m) {
+    return static_cast<int>(std::hash<std::string>{}(m.shader) & 0x7fffffff);
+}
 
 bool Mergeable(const DrawItem& a, const DrawItem& b) {
     return !a.skin && !b.skin && !a.particles && !b.particles && a.mesh == b.mesh && a.material == b.material &&
@@ -62,7 +65,8 @@ void RenderBatcher::Build(const std::vector<DrawItem>& items, const FrameView& v
     culled = 0;
     // Keep the table at most half full; growing happens only when the scene gains materials.
     size_t wanted = 64;
-    while (wanted < items.size() * 2) wanted *= 2;
+    while (wanted < items.size() * 2)
+        wanted *= 2;
     if (materialSlots.size() < wanted) materialSlots.assign(wanted, Slot{});
     if (++stamp == 0) {
         std::fill(materialSlots.begin(), materialSlots.end(), Slot{});
@@ -76,9 +80,15 @@ void RenderBatcher::Build(const std::vector<DrawItem>& items, const FrameView& v
         const DrawItem& item = items[i];
         if (!item.material || (!item.mesh && !item.particles)) continue;
         const Material& m = *item.material;
-        Record r{m.renderQueue, ShaderIndex(m), MaterialOrdinal(&m), item.texture ? item.texture->Id() : 0,
-                 item.mesh ? item.mesh->Id() : 0, glm::dot(item.sortCenter - view.cameraPosition, view.cameraForward),
-                 item.sortingOrder, static_cast<int>(i), item.receiveShadows};
+        Record r{m.renderQueue,
+                 ShaderIndex(m),
+                 MaterialOrdinal(&m),
+                 item.texture ? item.texture->Id() : 0,
+                 item.mesh ? item.mesh->Id() : 0,
+                 glm::dot(item.sortCenter - view.cameraPosition, view.cameraForward),
+                 item.sortingOrder,
+                 static_cast<int>(i),
+                 item.receiveShadows};
         if (shadows && item.castShadows && !m.IsTransparent() && item.mesh && !item.particles &&
             (item.skin || !Outside(shadowPlanes, item.mesh->bounds.Transformed(item.model))))
             shadowRecords.push_back(r);
@@ -123,8 +133,9 @@ void RenderBatcher::Emit(const std::vector<Record>& sorted, const std::vector<Dr
     const DrawItem* previous = nullptr;
     for (const Record& r : sorted) {
         const DrawItem& item = items[r.index];
-        const bool merge = previous && !out.empty() &&
-                           (shadowPass ? (!item.skin && !previous->skin && item.mesh == previous->mesh) : Mergeable(*previous, item));
+        const bool merge =
+            previous && !out.empty() &&
+            (shadowPass ? (!item.skin && !previous->skin && item.mesh == previous->mesh) : Mergeable(*previous, item));
         if (item.particles) {
             Batch b;
             b.mesh = item.mesh;
@@ -161,7 +172,8 @@ void RenderBatcher::AddOverlay(const OverlayList& list, const Material& defaultM
     for (const OverlayDraw& d : list.Items()) {
         if (!d.mesh) continue;
         const Material* material = d.material ? d.material : &defaultMaterial;
-        const bool merge = previous && previous->mesh == d.mesh && (previous->material ? previous->material : &defaultMaterial) == material &&
+        const bool merge = previous && previous->mesh == d.mesh &&
+                           (previous->material ? previous->material : &defaultMaterial) == material &&
                            previous->texture == d.texture && previous->clipRect == d.clipRect;
         if (!merge) {
             Batch b;

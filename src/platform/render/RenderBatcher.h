@@ -53,16 +53,17 @@ private:
     struct Record {
         int queue;
         int shader;
-        int material;  // first-appearance order in this frame
+        int material; // first-appearance order in this frame
         uint64_t texture;
         uint64_t mesh;
-        float depth;   // along the view, for the transparent pass
+        float depth; // along the view, for the transparent pass
         int order;
-        int index;     // into the items, the final tie-break
+        int index; // into the items, the final tie-break
         bool receiveShadows;
     };
     int MaterialOrdinal(const Material* m);
-    void Emit(const std::vector<Record>& sorted, const std::vector<DrawItem>& items, std::vector<Batch>& out, bool shadowPass);
+    void Emit(const std::vector<Record>& sorted, const std::vector<DrawItem>& items, std::vector<Batch>& out,
+              bool shadowPass);
 
     std::vector<Record> opaqueRecords, transparentRecords, shadowRecords;
     std::vector<Batch> opaque, transparent, shadowCasters, overlay;

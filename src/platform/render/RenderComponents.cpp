@@ -48,13 +48,15 @@ void RegisterRenderComponents() {
     registry.Register<Light>("Light");
 
     auto& resources = Resources::Instance();
-    resources.RegisterKind<Mesh>("mesh", {".json", ".obj"},
-                                 [](const std::filesystem::path& file, const std::string&) { return MeshLoader::Load(file); });
-    resources.RegisterKind<Material>("material", {".json"}, [](const std::filesystem::path& file, const std::string& path) {
-        return MaterialLoader::Load(file, path);
+    resources.RegisterKind<Mesh>("mesh", {".json", ".obj"}, [](const std::filesystem::path& file, const std::string&) {
+        return MeshLoader::Load(file);
     });
-    resources.RegisterKind<Texture>("texture", {".png", ".jpg", ".tga"},
-                                    [](const std::filesystem::path& file, const std::string&) { return Texture::Load(file); });
+    resources.RegisterKind<Material>(
+        "material", {".json"},
+        [](const std::filesystem::path& file, const std::string& path) { return MaterialLoader::Load(file, path); });
+    resources.RegisterKind<Texture>(
+        "texture", {".png", ".jpg", ".tga"},
+        [](const std::filesystem::path& file, const std::string&) { return Texture::Load(file); });
     resources.RegisterKind<Sprite>("sprite", {".png"}, [](const std::filesystem::path&, const std::string& path) {
         auto sprite = Sprite::FromTexture(Resources::Instance().Load<Texture>(path));
         sprite->border = FindBorder(path);

@@ -6,6 +6,6 @@
 struct RenderStats {
     int draws = 0;
     int64_t triangles = 0;
-    int shadowDraws = 0;  // part of `draws`
-    int batches = 0;      // instanced groups of the scene passes
+    int shadowDraws = 0; // part of `draws`
+    int batches = 0;     // instanced groups of the scene passes
 };

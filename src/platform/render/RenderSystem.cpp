@@ -31,15 +31,17 @@ glm::mat4 ShadowViewProj(const Camera& camera, const glm::vec3& lightDir, float 
     for (float z : {nearPlane, farPlane})
         for (float sx : {-1.0f, 1.0f})
             for (float sy : {-1.0f, 1.0f}) {
-                const glm::vec3 local = camera.orthographic
-                                            ? glm::vec3(sx * camera.orthographicSize * camera.Aspect(), sy * camera.orthographicSize, z)
-                                            : glm::vec3(sx * tanX * z, sy * tanY * z, z);
+                const glm::vec3 local = camera.orthographic ? glm::vec3(sx * camera.orthographicSize * camera.Aspect(),
+                                                                        sy * camera.orthographicSize, z)
+                                                            : glm::vec3(sx * tanX * z, sy * tanY * z, z);
                 corners[n++] = t.GetPosition() + t.GetRotation() * local;
             }
     glm::vec3 center(0.0f);
-    for (const glm::vec3& c : corners) center += c / 8.0f;
+    for (const glm::vec3& c : corners)
+        center += c / 8.0f;
     float radius = 0;
-    for (const glm::vec3& c : corners) radius = std::max(radius, glm::length(c - center));
+    for (const glm::vec3& c : corners)
+        radius = std::max(radius, glm::length(c - center));
     radius = std::ceil(radius);
     const glm::vec3 up = std::abs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     const glm::mat4 view = glm::lookAtLH(center - lightDir * (radius + SHADOW_BACKOFF), center, up);
@@ -80,14 +82,16 @@ void RenderSystem::CollectScene(Scene& scene) {
     overlaySources.assign(ScreenOverlay::All().begin(), ScreenOverlay::All().end());
     std::stable_sort(overlaySources.begin(), overlaySources.end(),
                      [](const ScreenOverlay* a, const ScreenOverlay* b) { return a->overlayOrder < b->overlayOrder; });
-    for (ScreenOverlay* source : overlaySources) source->CollectOverlay(scene, overlayList);
+    for (ScreenOverlay* source : overlaySources)
+        source->CollectOverlay(scene, overlayList);
 }
 
 void RenderSystem::Render(Scene& scene) {
     CollectScene(scene);
     FrameParams frame;
     frame.frame = scene.Clock().frameCount;
-    frame.overlayProj = glm::orthoLH_NO(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1000.0f, 1000.0f);
+    frame.overlayProj =
+        glm::orthoLH_NO(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1000.0f, 1000.0f);
 
     Camera* camera = Camera::Main();
     if (camera) {
@@ -128,13 +132,21 @@ void RenderSystem::Render(Scene& scene) {
     device->Render(frame, batcher, stats);
 }
 
-void RenderSystem::Present(int drawableWidth, int drawableHeight) { device->Present(drawableWidth, drawableHeight); }
+void RenderSystem::Present(int drawableWidth, int drawableHeight) {
+    device->Present(drawableWidth, drawableHeight);
+}
 
-void RenderSystem::WaitIdle() const { device->WaitIdle(); }
+void RenderSystem::WaitIdle() const {
+    device->WaitIdle();
+}
 
-void RenderSystem::ReadPixels(std::vector<uint8_t>& rgb) const { device->ReadPixels(rgb); }
+void RenderSystem::ReadPixels(std::vector<uint8_t>& rgb) const {
+    device->ReadPixels(rgb);
+}
 
-std::string RenderSystem::Describe() const { return device->Describe(); }
+std::string RenderSystem::Describe() const {
+    return device->Describe();
+}
 
 void RenderSystem::SaveScreenshot(const std::string& file) const {
     std::vector<uint8_t> rgb;

@@ -10,9 +10,13 @@ std::vector<Renderer*>& Listed() {
 }
 } // namespace
 
-Renderer::~Renderer() { Unlist(); }
+Renderer::~Renderer() {
+    Unlist();
+}
 
-const std::vector<Renderer*>& Renderer::All() { return Listed(); }
+const std::vector<Renderer*>& Renderer::All() {
+    return Listed();
+}
 
 void Renderer::OnEnable() {
     if (listed) return;
@@ -20,7 +24,9 @@ void Renderer::OnEnable() {
     listed = true;
 }
 
-void Renderer::OnDisable() { Unlist(); }
+void Renderer::OnDisable() {
+    Unlist();
+}
 
 void Renderer::Unlist() {
     if (!listed) return;
@@ -44,7 +50,8 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
 std::shared_ptr<Material> Renderer::GetMaterial() {
     // A renderer keeps its own copy once made, even if someone shares it onward.
     if (ownMaterial && !sharedMaterials.empty() && sharedMaterials.front() == ownMaterial) return ownMaterial;
-    const Material& source = sharedMaterials.empty() || !sharedMaterials.front() ? DefaultMaterial() : *sharedMaterials.front();
+    const Material& source =
+        sharedMaterials.empty() || !sharedMaterials.front() ? DefaultMaterial() : *sharedMaterials.front();
     ownMaterial = source.Instance();
     if (sharedMaterials.empty())
         sharedMaterials.push_back(ownMaterial);
@@ -58,4 +65,6 @@ const Material& Renderer::MaterialAt(size_t index) const {
     return DefaultMaterial();
 }
 
-const Material& Renderer::DefaultMaterial() const { return BuiltinMaterials::Lit(); }
+const Material& Renderer::DefaultMaterial() const {
+    return BuiltinMaterials::Lit();
+}

@@ -9,11 +9,15 @@ std::vector<ScreenOverlay*>& Sources() {
 }
 } // namespace
 
-ScreenOverlay::ScreenOverlay() { Sources().push_back(this); }
+ScreenOverlay::ScreenOverlay() {
+    Sources().push_back(this);
+}
 
 ScreenOverlay::~ScreenOverlay() {
     auto& all = Sources();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-const std::vector<ScreenOverlay*>& ScreenOverlay::All() { return Sources(); }
+const std::vector<ScreenOverlay*>& ScreenOverlay::All() {
+    return Sources();
+}

@@ -13,11 +13,11 @@ class Scene;
 
 struct OverlayDraw {
     const Mesh* mesh = nullptr;
-    const Material* material = nullptr;  // nullptr: the engine's "Sprite" material
-    const Texture* texture = nullptr;    // overrides the material's (sprites, the font atlas)
-    glm::mat4 transform{1.0f};           // mesh space → screen pixels
+    const Material* material = nullptr; // nullptr: the engine's "Sprite" material
+    const Texture* texture = nullptr;   // overrides the material's (sprites, the font atlas)
+    glm::mat4 transform{1.0f};          // mesh space → screen pixels
     glm::vec4 color{1.0f};
-    glm::vec4 clipRect{0, 0, -1, -1};    // x, y, w, h in pixels; a negative width draws unclipped
+    glm::vec4 clipRect{0, 0, -1, -1}; // x, y, w, h in pixels; a negative width draws unclipped
 };
 
 class OverlayList {

@@ -25,9 +25,11 @@ void Blend(const Mesh& mesh, const std::vector<float>& weights, std::vector<glm:
         if (w == 0.0f) continue;
         const Mesh::BlendShape& shape = mesh.blendShapes[s];
         const size_t n = std::min(positions.size(), shape.deltaPositions.size());
-        for (size_t i = 0; i < n; ++i) positions[i] += shape.deltaPositions[i] * w;
+        for (size_t i = 0; i < n; ++i)
+            positions[i] += shape.deltaPositions[i] * w;
         const size_t nn = std::min(normals.size(), shape.deltaNormals.size());
-        for (size_t i = 0; i < nn; ++i) normals[i] += shape.deltaNormals[i] * w;
+        for (size_t i = 0; i < nn; ++i)
+            normals[i] += shape.deltaNormals[i] * w;
     }
     if (shapes > 0)
         for (glm::vec3& n : normals) {
@@ -81,7 +83,8 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) const {
         std::vector<glm::mat4> matrices;
         ComputeSkinMatrices(matrices);
         const glm::mat4 toLocal = GetTransform().WorldToLocal();
-        for (glm::mat4& m : matrices) m = toLocal * m;
+        for (glm::mat4& m : matrices)
+            m = toLocal * m;
         const size_t n = std::min({out.positions.size(), mesh->boneIndices.size(), mesh->boneWeights.size()});
         for (size_t i = 0; i < n; ++i) {
             glm::mat4 m(0.0f);
@@ -144,8 +147,8 @@ void SkinnedMeshRenderer::CollectDraws(DrawList& list) {
     item.receiveShadows = receiveShadows;
     item.sortingOrder = sortingOrder;
     item.sortCenter = GetWorldBounds().center;
-    const bool skinned = mesh->IsSkinned() && !mesh->bindPoses.empty() &&
-                         mesh->bindPoses.size() <= static_cast<size_t>(MAX_BONES);
+    const bool skinned =
+        mesh->IsSkinned() && !mesh->bindPoses.empty() && mesh->bindPoses.size() <= static_cast<size_t>(MAX_BONES);
     if (skinned) {
         ComputeSkinMatrices(skin);
         item.skin = skin.data();

@@ -13,10 +13,10 @@ class Sprite {
 public:
     std::string name;
     std::shared_ptr<Texture> texture;
-    glm::vec4 rect{0.0f};     // x, y, width, height in texture pixels (from the bottom-left)
-    glm::vec2 pivot{0.5f};    // 0 … 1 inside the rectangle
+    glm::vec4 rect{0.0f};  // x, y, width, height in texture pixels (from the bottom-left)
+    glm::vec2 pivot{0.5f}; // 0 … 1 inside the rectangle
     float pixelsPerUnit = 100;
-    glm::vec4 border{0.0f};   // left, bottom, right, top in pixels
+    glm::vec4 border{0.0f}; // left, bottom, right, top in pixels
 
     // The whole texture as one sprite.
     static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture, float pixelsPerUnit = 100);

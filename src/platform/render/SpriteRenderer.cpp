@@ -54,4 +54,6 @@ void SpriteRenderer::VisitFields(FieldVisitor& v) {
     v("sortingOrder", sortingOrder);
 }
 
-const Material& SpriteRenderer::DefaultMaterial() const { return BuiltinMaterials::Sprite(); }
+const Material& SpriteRenderer::DefaultMaterial() const {
+    return BuiltinMaterials::Sprite();
+}

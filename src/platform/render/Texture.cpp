@@ -19,7 +19,8 @@ std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file) {
     texture->name = file.stem().string();
     // Rows from the bottom, as GL reads them.
     const size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y) std::memcpy(&texture->pixels[(h - 1 - y) * row], data + y * row, row);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&texture->pixels[(h - 1 - y) * row], data + y * row, row);
     stbi_image_free(data);
     return texture;
 }
@@ -39,7 +40,8 @@ glm::vec4 Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) throw ArgumentOutOfRangeError("pixel outside the texture");
     const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * channels];
     glm::vec4 c(0, 0, 0, 1);
-    for (int i = 0; i < channels && i < 4; ++i) c[i] = p[i] / 255.0f;
+    for (int i = 0; i < channels && i < 4; ++i)
+        c[i] = p[i] / 255.0f;
     if (channels == 1) c = glm::vec4(c.r, c.r, c.r, 1);
     return c;
 }

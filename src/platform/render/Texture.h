@@ -17,8 +17,8 @@ public:
     std::string name;
     int width = 0;
     int height = 0;
-    int channels = 4;             // 4 = RGBA8; 1 = a single channel (the font's distance field)
-    std::vector<uint8_t> pixels;  // width × height × channels bytes
+    int channels = 4;            // 4 = RGBA8; 1 = a single channel (the font's distance field)
+    std::vector<uint8_t> pixels; // width × height × channels bytes
     Filter filter = Filter::Bilinear;
     Wrap wrap = Wrap::Clamp;
     bool mipmaps = true;

@@ -46,9 +46,13 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
     return font;
 }
 
-std::shared_ptr<Font> Font::Default() { return Resources::Instance().Load<Font>(DEFAULT_FONT); }
+std::shared_ptr<Font> Font::Default() {
+    return Resources::Instance().Load<Font>(DEFAULT_FONT);
+}
 
-float Font::DistanceRange() const { return GLYPH_PADDING / GLYPH_PIXELS; }
+float Font::DistanceRange() const {
+    return GLYPH_PADDING / GLYPH_PIXELS;
+}
 
 float Font::Kerning(uint32_t left, uint32_t right) const {
     return stbtt_GetCodepointKernAdvance(&impl->info, static_cast<int>(left), static_cast<int>(right)) * impl->emScale;
@@ -73,7 +77,8 @@ bool Font::Rasterize(uint32_t codepoint, Glyph& out) {
 
     int w = 0, h = 0, xoff = 0, yoff = 0;
     const float perPixel = static_cast<float>(ON_EDGE) / GLYPH_PADDING;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&f.info, f.pixelScale, index, GLYPH_PADDING, ON_EDGE, perPixel, &w, &h, &xoff, &yoff);
+    unsigned char* sdf =
+        stbtt_GetGlyphSDF(&f.info, f.pixelScale, index, GLYPH_PADDING, ON_EDGE, perPixel, &w, &h, &xoff, &yoff);
     if (!sdf) return true;
     // Shelf packing: left to right, a new shelf when the row is full.
     if (shelfX + w + 1 > ATLAS_SIZE) {

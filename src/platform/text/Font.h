@@ -32,8 +32,8 @@ public:
     // lacks shows as its replacement box.
     const Glyph& GetGlyph(uint32_t codepoint);
     float Kerning(uint32_t left, uint32_t right) const; // em units
-    float Ascent() const { return ascent; }   // em units above the baseline
-    float Descent() const { return descent; } // em units below (negative)
+    float Ascent() const { return ascent; }             // em units above the baseline
+    float Descent() const { return descent; }           // em units below (negative)
     float LineHeight() const { return lineHeight; }
     // The SDF's spread in em units (how far the field reaches beyond an outline).
     float DistanceRange() const;

@@ -7,6 +7,6 @@
 
 void RegisterTextComponents() {
     ComponentRegistry::Instance().Register<TextMesh>("TextMesh");
-    Resources::Instance().RegisterKind<Font>("font", {".ttf"},
-                                             [](const std::filesystem::path& file, const std::string&) { return Font::Load(file); });
+    Resources::Instance().RegisterKind<Font>(
+        "font", {".ttf"}, [](const std::filesystem::path& file, const std::string&) { return Font::Load(file); });
 }

@@ -18,7 +18,7 @@ struct Style {
 struct Placed {
     uint32_t codepoint;
     Style style;
-    float x;       // pen position on its line
+    float x; // pen position on its line
     float advance;
 };
 
@@ -169,11 +169,13 @@ TextBounds Layout(Font& font, std::string_view text, const TextSettings& setting
         pen += advance;
         previous = cp;
         if (cp == ' ') lastSpace = placed.size() - 1;
-        if (settings.maxWidth > 0 && cp != ' ' && pen > settings.maxWidth && lastSpace != SIZE_MAX && lastSpace >= line.first) {
+        if (settings.maxWidth > 0 && cp != ' ' && pen > settings.maxWidth && lastSpace != SIZE_MAX &&
+            lastSpace >= line.first) {
             // Move the word after the last space onto a new line.
             endLine(lastSpace + 1);
             const float shift = placed[lastSpace + 1].x;
-            for (size_t k = lastSpace + 1; k < placed.size(); ++k) placed[k].x -= shift;
+            for (size_t k = lastSpace + 1; k < placed.size(); ++k)
+                placed[k].x -= shift;
             pen -= shift;
             lastSpace = SIZE_MAX;
         }
@@ -196,9 +198,9 @@ TextBounds Layout(Font& font, std::string_view text, const TextSettings& setting
     case TextAnchor::Baseline: shiftY = 0; break;
     }
     auto alignX = [&](float width) {
-        return settings.alignment == TextAlignment::Left ? 0.0f
+        return settings.alignment == TextAlignment::Left     ? 0.0f
                : settings.alignment == TextAlignment::Center ? -width * 0.5f
-                                                              : -width;
+                                                             : -width;
     };
     TextBounds bounds;
     bounds.lineCount = static_cast<int>(lines.size());
@@ -232,7 +234,8 @@ TextBounds Layout(Font& font, std::string_view text, const TextSettings& setting
 }
 } // namespace
 
-TextBounds TextLayout::Build(Font& font, std::string_view text, const TextSettings& settings, std::vector<GlyphQuad>& quads) {
+TextBounds TextLayout::Build(Font& font, std::string_view text, const TextSettings& settings,
+                             std::vector<GlyphQuad>& quads) {
     return Layout(font, text, settings, &quads);
 }
 

@@ -16,12 +16,12 @@ enum class TextAlignment { Left, Center, Right };
 enum class TextAnchor { Top, Middle, Bottom, Baseline }; // which line of the block sits at y = 0
 
 struct TextSettings {
-    float fontSize = 1.0f;      // em size in output units (world units, or pixels on the canvas)
+    float fontSize = 1.0f; // em size in output units (world units, or pixels on the canvas)
     glm::vec4 color{1.0f};
     TextAlignment alignment = TextAlignment::Center;
     TextAnchor anchor = TextAnchor::Middle;
-    float lineSpacing = 1.0f;   // times the font's line height
-    float maxWidth = 0;         // 0: no wrapping
+    float lineSpacing = 1.0f; // times the font's line height
+    float maxWidth = 0;       // 0: no wrapping
     bool richText = true;
 };
 
@@ -29,7 +29,7 @@ struct GlyphQuad {
     glm::vec2 min{0.0f}, max{0.0f}; // corners in output units, y up
     glm::vec4 uvRect{0.0f};
     glm::vec4 color{1.0f};
-    float weight = 0;  // 0 normal, 1 bold (the shader thickens the stroke)
+    float weight = 0;   // 0 normal, 1 bold (the shader thickens the stroke)
     float fontSize = 1; // em size of this quad (the shader's edge softness depends on it)
 };
 

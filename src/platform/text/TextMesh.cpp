@@ -8,8 +8,8 @@
 
 namespace {
 bool SameSettings(const TextSettings& a, const TextSettings& b) {
-    return a.fontSize == b.fontSize && a.alignment == b.alignment && a.anchor == b.anchor && a.lineSpacing == b.lineSpacing &&
-           a.maxWidth == b.maxWidth && a.richText == b.richText;
+    return a.fontSize == b.fontSize && a.alignment == b.alignment && a.anchor == b.anchor &&
+           a.lineSpacing == b.lineSpacing && a.maxWidth == b.maxWidth && a.richText == b.richText;
 }
 } // namespace
 
@@ -48,7 +48,8 @@ void TextMesh::Rebuild() {
         const uint32_t base = static_cast<uint32_t>(mesh.positions.size());
         const glm::vec2 lo = q.min * characterSize, hi = q.max * characterSize;
         const glm::vec2 corners[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}};
-        const glm::vec2 uvs[4] = {{q.uvRect.x, q.uvRect.y}, {q.uvRect.x, q.uvRect.w}, {q.uvRect.z, q.uvRect.w}, {q.uvRect.z, q.uvRect.y}};
+        const glm::vec2 uvs[4] = {
+            {q.uvRect.x, q.uvRect.y}, {q.uvRect.x, q.uvRect.w}, {q.uvRect.z, q.uvRect.w}, {q.uvRect.z, q.uvRect.y}};
         for (int i = 0; i < 4; ++i) {
             mesh.positions.push_back(glm::vec3(corners[i], 0.0f));
             // The Text shader reads the stroke weight from the normal's x.
@@ -56,9 +57,11 @@ void TextMesh::Rebuild() {
             mesh.uvs.push_back(uvs[i]);
             mesh.colors.push_back(q.color);
         }
-        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.indices.push_back(base + i);
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+            mesh.indices.push_back(base + i);
     }
-    mesh.bounds = Bounds{glm::vec3((bounds.min + bounds.max) * 0.5f, 0.0f), glm::vec3((bounds.max - bounds.min) * 0.5f, 0.0f)};
+    mesh.bounds =
+        Bounds{glm::vec3((bounds.min + bounds.max) * 0.5f, 0.0f), glm::vec3((bounds.max - bounds.min) * 0.5f, 0.0f)};
     mesh.MarkChanged();
 }
 
@@ -72,7 +75,9 @@ const Mesh& TextMesh::GetMesh() {
     return mesh;
 }
 
-Bounds TextMesh::GetWorldBounds() const { return mesh.bounds.Transformed(GetTransform().LocalToWorld()); }
+Bounds TextMesh::GetWorldBounds() const {
+    return mesh.bounds.Transformed(GetTransform().LocalToWorld());
+}
 
 void TextMesh::CollectDraws(DrawList& list) {
     if (Changed()) Rebuild();
@@ -93,7 +98,9 @@ void TextMesh::CollectDraws(DrawList& list) {
     }
 }
 
-const Material& TextMesh::DefaultMaterial() const { return BuiltinMaterials::Text(); }
+const Material& TextMesh::DefaultMaterial() const {
+    return BuiltinMaterials::Text();
+}
 
 void TextMesh::VisitFields(FieldVisitor& v) {
     v("text", text);

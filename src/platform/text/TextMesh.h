@@ -15,7 +15,7 @@ public:
     std::string text;
     float fontSize = 1.0f;      // em size in text units (rich-text <size=N> uses the same units)
     float characterSize = 1.0f; // world units per text unit (before the transform's scale)
-    glm::vec4 color{1.0f};    // multiplies the rich-text colours; alpha fades the whole label
+    glm::vec4 color{1.0f};      // multiplies the rich-text colours; alpha fades the whole label
     TextAlignment alignment = TextAlignment::Center;
     TextAnchor anchor = TextAnchor::Middle;
     float lineSpacing = 1.0f;

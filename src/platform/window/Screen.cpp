@@ -16,21 +16,37 @@ struct ScreenState {
 ScreenState state;
 } // namespace
 
-int Screen::Width() { return state.width; }
-int Screen::Height() { return state.height; }
+int Screen::Width() {
+    return state.width;
+}
+int Screen::Height() {
+    return state.height;
+}
 
 ScreenRect Screen::SafeArea() {
     if (state.safeAreaSet) return state.safeArea;
     return ScreenRect{0, 0, static_cast<float>(state.width), static_cast<float>(state.height)};
 }
 
-ScreenOrientation Screen::Orientation() { return state.orientation; }
-float Screen::Dpi() { return state.dpi; }
+ScreenOrientation Screen::Orientation() {
+    return state.orientation;
+}
+float Screen::Dpi() {
+    return state.dpi;
+}
 
-void Screen::SetResolution(int width, int height, bool, int) { state.requested = {width, height}; }
-glm::ivec2 Screen::RequestedResolution() { return state.requested; }
-void Screen::SetVSyncCount(int count) { state.vsync = count; }
-int Screen::VSyncCount() { return state.vsync; }
+void Screen::SetResolution(int width, int height, bool, int) {
+    state.requested = {width, height};
+}
+glm::ivec2 Screen::RequestedResolution() {
+    return state.requested;
+}
+void Screen::SetVSyncCount(int count) {
+    state.vsync = count;
+}
+int Screen::VSyncCount() {
+    return state.vsync;
+}
 
 void Screen::SetSize(int width, int height) {
     if (width <= 0 || height <= 0) throw ArgumentOutOfRangeError("the screen needs a positive size");
@@ -43,6 +59,12 @@ void Screen::SetSafeArea(const ScreenRect& area) {
     state.safeAreaSet = true;
 }
 
-void Screen::SetOrientation(ScreenOrientation orientation) { state.orientation = orientation; }
-void Screen::SetDpi(float dpi) { state.dpi = dpi; }
-void Screen::Reset() { state = ScreenState{}; }
+void Screen::SetOrientation(ScreenOrientation orientation) {
+    state.orientation = orientation;
+}
+void Screen::SetDpi(float dpi) {
+    state.dpi = dpi;
+}
+void Screen::Reset() {
+    state = ScreenState{};
+}

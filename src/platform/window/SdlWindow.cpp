@@ -8,7 +8,9 @@
 #include <cstdlib>
 
 namespace {
-bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+bool HasDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
 
 void RequestContext(bool gles) {
     SDL_GL_ResetAttributes();
@@ -85,9 +87,7 @@ void SdlWindow::PollEvents(InputQueue& queue, int64_t frame) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT:
-            closeRequested = true;
-            break;
+        case SDL_QUIT: closeRequested = true; break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = true;
             break;
@@ -122,13 +122,14 @@ void SdlWindow::PollEvents(InputQueue& queue, int64_t frame) {
             if (e.type == SDL_FINGERUP) primaryFinger = -1;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 }
 
-void SdlWindow::SwapBuffers() { SDL_GL_SwapWindow(window); }
+void SdlWindow::SwapBuffers() {
+    SDL_GL_SwapWindow(window);
+}
 
 glm::ivec2 SdlWindow::DrawableSize() const {
     int w = 0, h = 0;

@@ -3,7 +3,9 @@
 #include "platform/window/SdlWindow.h"
 #include <algorithm>
 
-std::unique_ptr<Window> Window::Create(const WindowSettings& settings) { return std::make_unique<SdlWindow>(settings); }
+std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
+    return std::make_unique<SdlWindow>(settings);
+}
 
 glm::vec4 Window::Letterbox(glm::vec2 windowSize, glm::vec2 virtualSize) {
     if (windowSize.x <= 0 || windowSize.y <= 0 || virtualSize.x <= 0 || virtualSize.y <= 0) return {0, 0, 0, 0};

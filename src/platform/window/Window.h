@@ -11,7 +11,7 @@ class InputQueue;
 
 struct WindowSettings {
     std::string title = "Pickpocket Dash";
-    int width = 720;   // the virtual screen; the window may open smaller to fit the desktop
+    int width = 720; // the virtual screen; the window may open smaller to fit the desktop
     int height = 1280;
     bool resizable = true;
     bool hidden = false; // screenshots render without showing a window

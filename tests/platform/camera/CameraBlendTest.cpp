@@ -29,7 +29,9 @@ protected:
         return v;
     }
     void Run(float seconds) { test_support::RunFrames(scene, static_cast<int>(seconds * 60 + 0.5f)); }
-    float DistanceTo(const VirtualCamera& v) const { return glm::length(mainTransform->GetPosition() - v.GetTransform().GetPosition()); }
+    float DistanceTo(const VirtualCamera& v) const {
+        return glm::length(mainTransform->GetPosition() - v.GetTransform().GetPosition());
+    }
 
     Scene scene;
     CameraBrain* brain = nullptr;

@@ -37,13 +37,14 @@ TEST_F(CameraProjectionTest, KnownPointsLandOnKnownPixels) {
         glm::vec3 world;
         glm::vec3 screen;
     } cases[] = {
-        {{0, 0, 10}, {360, 640, 10}},            // straight ahead: the centre
-        {{0, 10, 10}, {360, 1280, 10}},          // 45° up: the top edge (origin bottom-left, y up)
-        {{0, -5, 10}, {360, 320, 10}},           // halfway down
-        {{10 * aspect, 0, 10}, {720, 640, 10}},  // the right edge
-        {{-5 * aspect, 5, 20}, {270, 800, 20}},  // farther away, nearer the centre
+        {{0, 0, 10}, {360, 640, 10}},           // straight ahead: the centre
+        {{0, 10, 10}, {360, 1280, 10}},         // 45° up: the top edge (origin bottom-left, y up)
+        {{0, -5, 10}, {360, 320, 10}},          // halfway down
+        {{10 * aspect, 0, 10}, {720, 640, 10}}, // the right edge
+        {{-5 * aspect, 5, 20}, {270, 800, 20}}, // farther away, nearer the centre
     };
-    for (const Case& c : cases) ExpectNear(camera->WorldToScreenPoint(c.world), c.screen);
+    for (const Case& c : cases)
+        ExpectNear(camera->WorldToScreenPoint(c.world), c.screen);
 }
 
 TEST_F(CameraProjectionTest, PlacedCameraSeesWhatItLooksAt) {

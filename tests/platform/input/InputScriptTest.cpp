@@ -22,7 +22,10 @@ public:
     std::vector<Sample> samples;
 
 protected:
-    void Update() override { samples.push_back({Input::GetPointerDown(), Input::GetPointerUp(), Input::GetPointer(), Input::PointerPosition()}); }
+    void Update() override {
+        samples.push_back(
+            {Input::GetPointerDown(), Input::GetPointerUp(), Input::GetPointer(), Input::PointerPosition()});
+    }
 };
 
 class InputScriptTest : public ::testing::Test {

@@ -25,7 +25,8 @@ protected:
 };
 
 TEST_F(ParticleBurstTest, BurstCountsOverTime) {
-    ParticleSystem& p = Make(scene, R"({ "burstCount": 30, "rateOverTime": 0, "duration": 0.5, "startLifetime": [0.4, 1.0] })");
+    ParticleSystem& p =
+        Make(scene, R"({ "burstCount": 30, "rateOverTime": 0, "duration": 0.5, "startLifetime": [0.4, 1.0] })");
     EXPECT_TRUE(p.IsPlaying());
     EXPECT_EQ(p.ParticleCount(), 0); // born in the first frame's update
     test_support::RunFrames(scene, 1, FRAME);
@@ -71,7 +72,8 @@ TEST_F(ParticleBurstTest, LoopingBurstsEveryCycleUntilStopped) {
 }
 
 TEST_F(ParticleBurstTest, NotPlayingOnAwakeWaitsForPlayAndHonoursTheCap) {
-    ParticleSystem& p = Make(scene, R"({ "playOnAwake": false, "burstCount": 80, "maxParticles": 50, "rateOverTime": 0 })");
+    ParticleSystem& p =
+        Make(scene, R"({ "playOnAwake": false, "burstCount": 80, "maxParticles": 50, "rateOverTime": 0 })");
     test_support::RunFrames(scene, 5, FRAME);
     EXPECT_EQ(p.ParticleCount(), 0);
     EXPECT_FALSE(p.IsPlaying());
@@ -112,7 +114,8 @@ TEST_F(ParticleBurstTest, CurvesAreEvenlySpreadKeys) {
 TEST_F(ParticleBurstTest, DesignersValuesAreCheckedWhenTheTemplateLoads) {
     const char* bad[] = {R"({ "duration": 0 })", R"({ "startLifetime": [1, 0.5] })", R"({ "burstCount": -1 })",
                          R"({ "startSize": [0.5, 0.2] })"};
-    for (const char* fields : bad) EXPECT_THROW(Make(scene, fields), InvalidDataError) << fields;
+    for (const char* fields : bad)
+        EXPECT_THROW(Make(scene, fields), InvalidDataError) << fields;
 }
 
 } // namespace

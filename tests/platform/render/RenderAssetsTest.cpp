@@ -22,7 +22,8 @@ protected:
 void ExpectOutwardFaces(const Mesh& m) {
     ASSERT_EQ(m.normals.size(), m.positions.size());
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+        const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                        c = m.positions[m.indices[i + 2]];
         const glm::vec3 face = glm::cross(b - a, c - a);
         if (glm::length(face) < 1e-9f) continue; // the poles' slivers
         EXPECT_GT(glm::dot(face, m.normals[m.indices[i]]), 0) << m.name << " triangle " << i / 3;
@@ -33,8 +34,9 @@ TEST_F(RenderAssetsTest, PrimitiveMeshesLoadByPathWithOutwardFaces) {
     struct Case {
         const char* path;
         glm::vec3 extents;
-    } cases[] = {{"Meshes/Cube", {0.5f, 0.5f, 0.5f}}, {"Meshes/Sphere", {0.5f, 0.5f, 0.5f}}, {"Meshes/Capsule", {0.5f, 1.0f, 0.5f}},
-                 {"Meshes/Cylinder", {0.5f, 1.0f, 0.5f}}, {"Meshes/Plane", {5.0f, 0.0f, 5.0f}}, {"Meshes/Quad", {0.5f, 0.5f, 0.0f}}};
+    } cases[] = {{"Meshes/Cube", {0.5f, 0.5f, 0.5f}},    {"Meshes/Sphere", {0.5f, 0.5f, 0.5f}},
+                 {"Meshes/Capsule", {0.5f, 1.0f, 0.5f}}, {"Meshes/Cylinder", {0.5f, 1.0f, 0.5f}},
+                 {"Meshes/Plane", {5.0f, 0.0f, 5.0f}},   {"Meshes/Quad", {0.5f, 0.5f, 0.0f}}};
     for (const Case& c : cases) {
         auto mesh = Resources::Instance().Load<Mesh>(c.path);
         ASSERT_TRUE(mesh) << c.path;
@@ -60,9 +62,10 @@ TEST_F(RenderAssetsTest, MaterialFilesSetEveryProperty) {
     EXPECT_EQ(ring->GetFloat("_Arc2"), 360.0f);
 
     Material m;
-    MaterialLoader::FromJson(nlohmann::json::parse(R"({ "shader": "Ground", "color": "#FF800040", "texture": "Sprites/Oil",
+    MaterialLoader::FromJson(
+        nlohmann::json::parse(R"({ "shader": "Ground", "color": "#FF800040", "texture": "Sprites/Oil",
         "blend": "Additive", "floats": { "_Soft": 0.5 }, "colors": { "_Rim": [0, 1, 0, 1] } })"),
-                             "test", m);
+        "test", m);
     EXPECT_EQ(m.shader, "Ground");
     EXPECT_NEAR(m.color.g, 128 / 255.0f, 1e-6f);
     EXPECT_NEAR(m.color.a, 64 / 255.0f, 1e-6f);
@@ -92,9 +95,10 @@ TEST_F(RenderAssetsTest, MalformedAssetsNameTheirFault) {
             EXPECT_NE(std::string(e.what()).find("Materials/Bad"), std::string::npos) << e.what();
         }
     }
-    const char* meshes[] = {R"({ "primitive": "Torus" })", R"({ "positions": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0, 1, 3] })",
-                            R"({ "positions": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0, 1] })", R"({ "indices": [0, 1, 2] })",
-                            R"({ "positions": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0, 1, 2], "uvs": [[0, 0]] })"};
+    const char* meshes[] = {
+        R"({ "primitive": "Torus" })", R"({ "positions": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0, 1, 3] })",
+        R"({ "positions": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0, 1] })", R"({ "indices": [0, 1, 2] })",
+        R"({ "positions": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0, 1, 2], "uvs": [[0, 0]] })"};
     for (const char* json : meshes) {
         Mesh m;
         EXPECT_THROW(MeshLoader::FromJson(nlohmann::json::parse(json), "Meshes/Bad", m), InvalidDataError) << json;

@@ -49,20 +49,23 @@ protected:
 TEST_F(RenderBatchingTest, TwoThousandMeshesInTwentyMaterialsTakeTwentyBatches) {
     std::vector<DrawItem> items;
     // Interleaved, as a scene lists its objects: every material comes back again and again.
-    for (int i = 0; i < 2000; ++i) items.push_back(Item(*meshes[0], *materials[i % 20], {(i % 40) - 20.0f, 0, 10.0f + i / 40}));
+    for (int i = 0; i < 2000; ++i)
+        items.push_back(Item(*meshes[0], *materials[i % 20], {(i % 40) - 20.0f, 0, 10.0f + i / 40}));
     for (int frame = 0; frame < 2; ++frame) {
         batcher.Build(items, view, true);
         EXPECT_EQ(batcher.Opaque().size(), 20u);
         EXPECT_EQ(batcher.ShadowCasters().size(), 1u); // depth needs the mesh alone
         int instances = 0;
-        for (const Batch& b : batcher.Opaque()) instances += b.instanceCount;
+        for (const Batch& b : batcher.Opaque())
+            instances += b.instanceCount;
         EXPECT_EQ(instances + batcher.CulledCount(), 2000);
     }
 }
 
 TEST_F(RenderBatchingTest, DifferentMeshesOrTexturesSplitBatches) {
     std::vector<DrawItem> items;
-    for (int i = 0; i < 30; ++i) items.push_back(Item(*meshes[i % 3], *materials[0], {0, 0, 10.0f + i}));
+    for (int i = 0; i < 30; ++i)
+        items.push_back(Item(*meshes[i % 3], *materials[0], {0, 0, 10.0f + i}));
     batcher.Build(items, view, false);
     EXPECT_EQ(batcher.Opaque().size(), 3u);
     EXPECT_TRUE(batcher.ShadowCasters().empty());
@@ -78,13 +81,15 @@ TEST_F(RenderBatchingTest, TransparentDrawsGoBackToFront) {
     batcher.Build(items, view, false);
     std::vector<float> order;
     for (const Batch& b : batcher.Transparent())
-        for (int i = 0; i < b.instanceCount; ++i) order.push_back(batcher.Instances()[b.firstInstance + i].color.x);
+        for (int i = 0; i < b.instanceCount; ++i)
+            order.push_back(batcher.Instances()[b.firstInstance + i].color.x);
     EXPECT_EQ(order, (std::vector<float>{40, 25, 12, 5}));
     EXPECT_TRUE(batcher.Opaque().empty());
 }
 
 TEST_F(RenderBatchingTest, WhatTheCameraCannotSeeIsCulledButStillCastsShadowsInTheSunsBox) {
-    std::vector<DrawItem> items = {Item(*meshes[0], *materials[0], {0, 0, 10}), Item(*meshes[0], *materials[0], {0, 0, -10}),
+    std::vector<DrawItem> items = {Item(*meshes[0], *materials[0], {0, 0, 10}),
+                                   Item(*meshes[0], *materials[0], {0, 0, -10}),
                                    Item(*meshes[0], *materials[0], {500, 0, 10})};
     batcher.Build(items, view, true);
     ASSERT_EQ(batcher.Opaque().size(), 1u);
@@ -99,10 +104,12 @@ TEST_F(RenderBatchingTest, OrderDoesNotDependOnWhereMaterialsLiveInMemory) {
     // Two builds of the same scene with the materials listed in another order give the same
     // batches as long as the items come in the same order.
     std::vector<DrawItem> items;
-    for (int i = 0; i < 60; ++i) items.push_back(Item(*meshes[0], *materials[(i * 7) % 20], {0, 0, 10.0f + i}));
+    for (int i = 0; i < 60; ++i)
+        items.push_back(Item(*meshes[0], *materials[(i * 7) % 20], {0, 0, 10.0f + i}));
     batcher.Build(items, view, false);
     std::vector<const Material*> first;
-    for (const Batch& b : batcher.Opaque()) first.push_back(b.material);
+    for (const Batch& b : batcher.Opaque())
+        first.push_back(b.material);
     // First appearance in the list decides: the item order, not the addresses.
     EXPECT_EQ(first[0], materials[0].get());
     EXPECT_EQ(first[1], materials[7].get());

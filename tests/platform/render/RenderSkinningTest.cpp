@@ -39,7 +39,8 @@ protected:
         mesh->blendShapes.push_back(tip);
         // Bind poses: each bone's inverse as built, before any posing, relative to the renderer.
         const glm::mat4 rendererWorld = body.GetTransform().LocalToWorld();
-        mesh->bindPoses = {glm::inverse(upper->LocalToWorld()) * rendererWorld, glm::inverse(lower->LocalToWorld()) * rendererWorld};
+        mesh->bindPoses = {glm::inverse(upper->LocalToWorld()) * rendererWorld,
+                           glm::inverse(lower->LocalToWorld()) * rendererWorld};
         mesh->RecalculateBounds();
         renderer->mesh = mesh;
         renderer->bones = {upper, lower};
@@ -50,7 +51,8 @@ protected:
     glm::vec3 SkinnedWorld(size_t i, const std::vector<glm::mat4>& skin) const {
         const Mesh& m = *renderer->mesh;
         glm::vec3 p = m.positions[i];
-        for (size_t s = 0; s < m.blendShapes.size(); ++s) p += m.blendShapes[s].deltaPositions[i] * renderer->GetBlendShapeWeight(static_cast<int>(s)) / 100.0f;
+        for (size_t s = 0; s < m.blendShapes.size(); ++s)
+            p += m.blendShapes[s].deltaPositions[i] * renderer->GetBlendShapeWeight(static_cast<int>(s)) / 100.0f;
         const glm::vec4 w = m.boneWeights[i];
         const glm::ivec4 b = m.boneIndices[i];
         const glm::mat4 matrix = skin[b.x] * w.x + skin[b.y] * w.y;
@@ -67,7 +69,8 @@ TEST_F(RenderSkinningTest, BindPoseBakesToTheMeshItself) {
     Mesh baked;
     renderer->BakeMesh(baked);
     ASSERT_EQ(baked.positions.size(), 5u);
-    for (size_t i = 0; i < 5; ++i) EXPECT_LT(glm::length(baked.positions[i] - renderer->mesh->positions[i]), 1e-5f) << i;
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_LT(glm::length(baked.positions[i] - renderer->mesh->positions[i]), 1e-5f) << i;
     EXPECT_TRUE(baked.boneWeights.empty()); // a baked mesh is plain
     EXPECT_EQ(baked.indices, renderer->mesh->indices);
 }

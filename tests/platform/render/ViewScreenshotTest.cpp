@@ -6,8 +6,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
-#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Scene.h"
 #include "platform/window/Screen.h"
@@ -188,8 +188,9 @@ TEST_F(ViewScreenshotTest, SkinnedMeshFollowsItsBoneAndBlendShapeOnTheGpu) {
 
 // The program itself, as the tools run it.
 int RunGame(const std::string& arguments) {
-    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null \"") +
-                                PP_GAME_BINARY + "\" " + arguments + " > /dev/null 2>&1";
+    const std::string command =
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null \"") +
+        PP_GAME_BINARY + "\" " + arguments + " > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

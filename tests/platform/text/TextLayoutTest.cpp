@@ -1,8 +1,8 @@
 // The text engine: rich-text tags, line breaks, alignment and bounds, with the game's font.
-#include "platform/text/Font.h"
 #include "platform/text/TextLayout.h"
-#include "platform/text/TextMesh.h"
 #include "platform/scene/Scene.h"
+#include "platform/text/Font.h"
+#include "platform/text/TextMesh.h"
 #include "support/TestGame.h"
 #include <gtest/gtest.h>
 
@@ -53,7 +53,8 @@ TEST_F(TextLayoutTest, UnknownOrBrokenTagsShowAsText) {
     struct Case {
         const char* text;
         size_t visible;
-    } cases[] = {{"<i>x</i>", 8}, {"<size=big>x", 11}, {"<color=red>x", 12}, {"a</b>", 5}, {"<b", 2}, {"<size=55>Stolen", 6}};
+    } cases[] = {{"<i>x</i>", 8}, {"<size=big>x", 11}, {"<color=red>x", 12},
+                 {"a</b>", 5},    {"<b", 2},           {"<size=55>Stolen", 6}};
     for (const Case& c : cases) {
         Layout(c.text);
         EXPECT_EQ(quads.size(), c.visible) << c.text;
@@ -77,7 +78,8 @@ TEST_F(TextLayoutTest, LinesBreakAtNewlinesAndWrapBetweenWords) {
     const auto wrapped = Layout("a bb ccc dd e ff ggg hh", s); // no word is wider than 3 em
     EXPECT_GE(wrapped.lineCount, 3);
     EXPECT_LE(wrapped.Size().x, 3.0f + 1e-4f);
-    for (const GlyphQuad& q : quads) EXPECT_LE(q.max.x, wrapped.max.x + 0.2f);
+    for (const GlyphQuad& q : quads)
+        EXPECT_LE(q.max.x, wrapped.max.x + 0.2f);
 }
 
 TEST_F(TextLayoutTest, AlignmentMovesEachLine) {
