@@ -1,21 +1,27 @@
 #include "platform/input/InputSystem.h"
 
 #include "platform/scene/Scene.h"
+#include <algorithm>
 
 namespace {
-InputSystem* active = nullptr;
+// Live input systems, oldest first; they may go in any order.
+std::vector<InputSystem*>& Live() {
+    static std::vector<InputSystem*> systems;
+    return systems;
 }
+} // namespace
 
-InputSystem::InputSystem() : previousActive(active) {
-    active = this;
+InputSystem::InputSystem() {
+    Live().push_back(this);
 }
 
 InputSystem::~InputSystem() {
-    if (active == this) active = previousActive;
+    auto& live = Live();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 InputSystem* InputSystem::Active() {
-    return active;
+    return Live().empty() ? nullptr : Live().back();
 }
 
 void InputSystem::BeginFrame(Scene& scene) {

@@ -1,7 +1,7 @@
 #pragma once
 // Samples the pointer at the start of every frame from the input queue: this frame's events
 // (window, script, autopilot) in order, into the state that Input reports. The newest input
-// system created is the one Input reads.
+// system still alive is the one Input reads.
 #include "platform/input/InputQueue.h"
 #include "platform/scene/SceneSystem.h"
 #include <vector>
@@ -33,5 +33,4 @@ private:
     InputQueue queue;
     PointerState state;
     std::vector<PointerEvent> due; // reused every frame
-    InputSystem* previousActive = nullptr;
 };

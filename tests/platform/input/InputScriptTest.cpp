@@ -6,6 +6,7 @@
 #include "platform/scene/Scene.h"
 #include "support/TestGame.h"
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,16 @@ TEST_F(InputScriptTest, AnEventForAFrameAlreadySampledAppliesNextFrame) {
     Input::Push(0, PointerEventType::Down, 5, 5); // late: frames 0 and 1 are gone
     test_support::RunFrames(scene, 1);
     EXPECT_TRUE(probe->samples.back().down);
+}
+
+TEST(InputSystemLifetimeTest, TheNewestLiveSystemIsReadWhateverOrderTheyGoIn) {
+    auto first = std::make_unique<InputSystem>();
+    auto second = std::make_unique<InputSystem>();
+    EXPECT_EQ(InputSystem::Active(), second.get());
+    first.reset(); // the older one goes first
+    EXPECT_EQ(InputSystem::Active(), second.get());
+    second.reset();
+    EXPECT_EQ(InputSystem::Active(), nullptr);
 }
 
 TEST(InputWithoutSystemTest, NothingIsPressedAndPushingIsRefused) {
