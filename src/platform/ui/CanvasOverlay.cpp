@@ -117,15 +117,28 @@ CanvasOverlay::Batch& CanvasOverlay::BatchFor(const Texture* texture, const Mate
 void CanvasOverlay::Stage(const glm::mat4& toScreen, const glm::vec2& offset, const glm::vec4& tint, bool shadowColour,
                           const glm::vec4& shadow, bool useAlpha) {
     Entry& e = entries.back();
-    const uint32_t base = static_cast<uint32_t>(staged.size()) - e.firstVertex;
+    const size_t first = staged.size();
+    const uint32_t base = static_cast<uint32_t>(first) - e.firstVertex;
+    staged.resize(first + scratch.vertices.size());
+    // The box in locals: the compiler cannot keep `e` in registers while `staged` is written.
+    glm::vec2 lo = e.min, hi = e.max;
+    Vertex* out = staged.data() + first;
     for (const UiVertex& v : scratch.vertices) {
         glm::vec4 c = v.color * tint;
         if (shadowColour) c = glm::vec4(glm::vec3(shadow), shadow.a * (useAlpha ? c.a : tint.a));
-        const glm::vec3 p(toScreen * glm::vec4(v.position + offset, 0.0f, 1.0f));
-        staged.push_back({p, v.uv, v.extra.x, c});
-        e.min = glm::min(e.min, glm::vec2(p));
-        e.max = glm::max(e.max, glm::vec2(p));
+        const glm::vec2 local = v.position + offset;
+        const glm::vec2 p =
+            glm::vec2(toScreen[0]) * local.x + glm::vec2(toScreen[1]) * local.y + glm::vec2(toScreen[3]);
+        out->position = glm::vec3(p, toScreen[0].z * local.x + toScreen[1].z * local.y + toScreen[3].z);
+        out->uv = v.uv;
+        out->weight = v.extra.x;
+        out->color = c;
+        ++out;
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
     }
+    e.min = lo;
+    e.max = hi;
     for (uint32_t i : scratch.indices)
         stagedIndices.push_back(base + i);
     e.vertexCount = static_cast<uint32_t>(staged.size()) - e.firstVertex;
