@@ -24,8 +24,11 @@ void Canvas::LayoutChildren(Transform& parent, const glm::vec2& parentSize) {
         GridLayoutGroup* grid = nullptr;
         for (const auto& c : object.Components()) {
             if (!c->IsAlive()) continue;
-            if (!rect) rect = dynamic_cast<RectTransform*>(c.get());
-            if (!grid) grid = dynamic_cast<GridLayoutGroup*>(c.get());
+            if (auto* r = dynamic_cast<RectTransform*>(c.get())) {
+                if (!rect) rect = r;
+            } else if (auto* g = dynamic_cast<GridLayoutGroup*>(c.get())) {
+                if (!grid) grid = g;
+            }
         }
         if (!rect) continue; // a plain object ends the UI below it
         rect->ReconcileWith(parentSize);

@@ -155,16 +155,17 @@ void CanvasOverlay::Visit(Transform& node, float alpha, const glm::mat4& feedbac
     for (const auto& c : object.Components()) {
         Component* p = c.get();
         if (!p->IsAlive()) continue;
-        if (auto* g = dynamic_cast<CanvasGroup*>(p)) {
-            alpha *= g->alpha;
-        } else if (auto* r = dynamic_cast<RectTransform*>(p)) {
+        // The commonest kinds first: every element has a rectangle, most have a graphic.
+        if (auto* r = dynamic_cast<RectTransform*>(p)) {
             if (!rect) rect = r;
         } else if (auto* gr = dynamic_cast<Graphic*>(p)) {
             if (!graphic) graphic = gr;
-        } else if (auto* sh = dynamic_cast<Shadow*>(p)) {
-            if (!shadow) shadow = sh;
         } else if (auto* se = dynamic_cast<Selectable*>(p)) {
             if (!control) control = se;
+        } else if (auto* g = dynamic_cast<CanvasGroup*>(p)) {
+            alpha *= g->alpha;
+        } else if (auto* sh = dynamic_cast<Shadow*>(p)) {
+            if (!shadow) shadow = sh;
         }
     }
     if (alpha <= 0.0f) return; // nothing below a fully faded group shows
