@@ -9,6 +9,9 @@
 #include "platform/scene/Scene.h"
 #include "platform/window/Screen.h"
 #include "player/CharMovement.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/EndLevelUIController.h"
 #include "ui/GUIManager.h"
 #include "world/Bot.h"
 #include "world/PeopleController.h"
@@ -27,6 +30,8 @@ constexpr float MOVE_COST = 0.8f;   // per unit of sideways travel
 constexpr float CENTRE_COST = 0.4f; // per unit off the middle of the street
 constexpr float SWITCH_COST = 3;    // for leaving the lane it was steering for
 constexpr float CARELESS_CHANCE = 0.25f;
+constexpr const char* START_CONTROL = "StartControl";
+constexpr int START_ATTEMPTS = 12;
 constexpr float CAREFUL_SKILL = 0.7f;
 constexpr float CHASE_HEAD_START = 3.0f; // units ahead of a victim when it starts running
 
@@ -36,7 +41,7 @@ std::vector<Collider*>& ColliderScratch() {
 }
 } // namespace
 
-Autopilot::Autopilot(Scene& scene) : random(scene.GetRandom().NextU32()) {
+Autopilot::Autopilot(Scene& scene) : scene(scene), random(scene.GetRandom().NextU32()) {
     hazards.reserve(64);
     street.reserve(16);
     people.reserve(64);
@@ -75,14 +80,16 @@ void Autopilot::BeforeFrame(int64_t frame) {
     lastState = state;
     lastUiState = uiState;
 
-    const float w = static_cast<float>(Screen::Width());
-    const float h = static_cast<float>(Screen::Height());
     // End screens are left with a tap, after a look at them.
     if (ui->guiActiveState == UIState::FailLevel || ui->guiActiveState == UIState::SuccessLevel) {
         if (steering) Release(frame);
         if (fingerDown) return;
         if (tapAt < 0) tapAt = frame + random.Range(END_WAIT_MIN, END_WAIT_MAX);
-        if (frame >= tapAt) Tap(frame, w * random.Range(0.3f, 0.7f), h * random.Range(0.3f, 0.6f));
+        if (frame >= tapAt) {
+            Tap(frame, EndScreenPoint());
+            // Tapped again after a while if the screen is still there.
+            tapAt = -1;
+        }
         return;
     }
     switch (gameplay->gameState) {
@@ -91,7 +98,10 @@ void Autopilot::BeforeFrame(int64_t frame) {
         const bool ready = gameplay->isLevelReady && ui->guiActiveState == UIState::MainMenu && !ui->_isTransition;
         if (!ready || fingerDown) return;
         if (tapAt < 0) tapAt = frame + random.Range(MENU_WAIT_MIN, MENU_WAIT_MAX);
-        if (frame >= tapAt) Tap(frame, w * random.Range(0.3f, 0.7f), h * random.Range(0.3f, 0.6f));
+        if (frame >= tapAt) {
+            Tap(frame, StartPoint());
+            tapAt = -1;
+        }
         return;
     }
     case GameState::InGame:
@@ -294,4 +304,44 @@ void Autopilot::LookAtPeople(const glm::vec3& thief, float speed, float r) {
         }
         seen.push_back({x, dz, p.bodyRadius + r + MARGIN, p.reach + r - MARGIN, rob, p.sideBias});
     }
+}
+
+namespace {
+bool Usable(Button& b) { return b.IsActiveAndEnabled() && b.IsInteractable() && b.GetGameObject().GetComponent<RectTransform>(); }
+} // namespace
+
+glm::vec2 Autopilot::StartPoint() {
+    const float w = static_cast<float>(Screen::Width());
+    const float h = static_cast<float>(Screen::Height());
+    glm::vec2 point{w * random.Range(0.3f, 0.7f), h * random.Range(0.3f, 0.6f)};
+    GameObject* control = scene.Find(START_CONTROL);
+    RectTransform* area = control ? control->GetComponent<RectTransform>() : nullptr;
+    if (!area) return point;
+    const Rect r = area->ScreenRect();
+    buttons.clear();
+    if (GUIManager* ui = RootManager::uiManager) ui->GetGameObject().GetComponentsInChildren<Button>(buttons);
+    for (int attempt = 0; attempt < START_ATTEMPTS; ++attempt) {
+        point = {r.x + r.width * random.Range(0.2f, 0.8f), r.y + r.height * random.Range(0.25f, 0.65f)};
+        bool onOther = false;
+        for (Button* b : buttons)
+            if (&b->GetGameObject() != control && Usable(*b) &&
+                b->GetGameObject().GetComponent<RectTransform>()->ContainsScreenPoint(point))
+                onOther = true;
+        if (!onOther) break;
+    }
+    return point;
+}
+
+glm::vec2 Autopilot::EndScreenPoint() {
+    const float w = static_cast<float>(Screen::Width());
+    const float h = static_cast<float>(Screen::Height());
+    GUIManager* ui = RootManager::uiManager;
+    EndLevelUIController* screen = ui ? ui->endLevelUi.TryGet() : nullptr;
+    if (!screen) return {w * random.Range(0.3f, 0.7f), h * random.Range(0.3f, 0.6f)};
+    buttons.clear();
+    screen->GetGameObject().GetComponentsInChildren<Button>(buttons);
+    std::erase_if(buttons, [](Button* b) { return !Usable(*b); });
+    if (buttons.empty()) return {w * 0.5f, h * 0.5f};
+    Button* pick = buttons[random.Range(0, static_cast<int>(buttons.size()))];
+    return pick->GetGameObject().GetComponent<RectTransform>()->ScreenRect().Center();
 }

@@ -14,6 +14,7 @@
 
 class Scene;
 class GameObject;
+class Button;
 
 class Autopilot {
 public:
@@ -71,6 +72,11 @@ private:
     };
 
     void Tap(int64_t frame, float x, float y);
+    void Tap(int64_t frame, const glm::vec2& at) { Tap(frame, at.x, at.y); }
+    // Where to tap to start: on the start control and on no other button of the canvas.
+    glm::vec2 StartPoint();
+    // Where to tap to leave an end screen: one of its buttons, or anywhere when it has none.
+    glm::vec2 EndScreenPoint();
     void ReadLevel(GameObject& world);
     void ReadPeople();
     void Steer(int64_t frame);
@@ -79,6 +85,7 @@ private:
     void LookAtPeople(const glm::vec3& thief, float speed, float thiefRadius);
     void Release(int64_t frame);
 
+    Scene& scene;
     Random random;
     // The level it last read.
     const GameObject* levelRead = nullptr;
@@ -87,6 +94,7 @@ private:
     std::vector<Box> street;
     std::vector<Person> people;
     std::vector<Seen> seen; // rebuilt every frame, capacity kept
+    std::vector<Button*> buttons; // scratch for looking at the canvas
     float skill = 1;
 
     int64_t tapAt = -1;       // a planned tap's frame
