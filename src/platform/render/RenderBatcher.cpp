@@ -38,16 +38,17 @@ bool Mergeable(const DrawItem& a, const DrawItem& b) {
 }
 } // namespace
 
-int RenderBatcher::MaterialOrdinal(const Material* m) {
+const RenderBatcher::Slot& RenderBatcher::MaterialSlot(const Material* m) {
     const size_t mask = materialSlots.size() - 1;
     size_t i = (reinterpret_cast<uintptr_t>(m) >> 4) * 0x9E3779B97F4A7C15ull & mask;
     while (true) {
         Slot& s = materialSlots[i];
         if (s.stamp != stamp) {
-            s = Slot{m, nextOrdinal++, stamp};
-            return s.ordinal;
+            // First time this frame: its order of appearance, and its shader's key hashed once.
+            s = Slot{m, nextOrdinal++, ShaderIndex(*m), stamp};
+            return s;
         }
-        if (s.key == m) return s.ordinal;
+        if (s.key == m) return s;
         i = (i + 1) & mask;
     }
 }
@@ -80,19 +81,23 @@ void RenderBatcher::Build(const std::vector<DrawItem>& items, const FrameView& v
         const DrawItem& item = items[i];
         if (!item.material || (!item.mesh && !item.particles)) continue;
         const Material& m = *item.material;
+        const Slot& slot = MaterialSlot(&m);
         Record r{m.renderQueue,
-                 ShaderIndex(m),
-                 MaterialOrdinal(&m),
+                 slot.shader,
+                 slot.ordinal,
                  item.texture ? item.texture->Id() : 0,
                  item.mesh ? item.mesh->Id() : 0,
                  glm::dot(item.sortCenter - view.cameraPosition, view.cameraForward),
                  item.sortingOrder,
                  static_cast<int>(i),
                  item.receiveShadows};
+        // Skinned meshes move their vertices on the GPU: they are never culled.
+        const bool cullable = !item.skin && !item.particles && item.mesh;
+        const Bounds world = cullable ? item.mesh->bounds.Transformed(item.model) : Bounds{};
         if (shadows && item.castShadows && !m.IsTransparent() && item.mesh && !item.particles &&
-            (item.skin || !Outside(shadowPlanes, item.mesh->bounds.Transformed(item.model))))
+            (!cullable || !Outside(shadowPlanes, world)))
             shadowRecords.push_back(r);
-        if (!item.skin && !item.particles && item.mesh && Outside(planes, item.mesh->bounds.Transformed(item.model))) {
+        if (cullable && Outside(planes, world)) {
             ++culled;
             continue;
         }

@@ -61,7 +61,6 @@ private:
         int index; // into the items, the final tie-break
         bool receiveShadows;
     };
-    int MaterialOrdinal(const Material* m);
     void Emit(const std::vector<Record>& sorted, const std::vector<DrawItem>& items, std::vector<Batch>& out,
               bool shadowPass);
 
@@ -73,8 +72,10 @@ private:
     struct Slot {
         const Material* key = nullptr;
         int ordinal = 0;
+        int shader = 0;
         uint32_t stamp = 0;
     };
+    const Slot& MaterialSlot(const Material* m);
     std::vector<Slot> materialSlots;
     uint32_t stamp = 0;
     int nextOrdinal = 0;
