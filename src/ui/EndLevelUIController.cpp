@@ -12,12 +12,6 @@ M& Need(M* manager, const char* name) {
     if (!manager) throw NullReferenceError(std::string("the scene has no ") + name);
     return *manager;
 }
-
-// The session controller grows beside this screen; its session end is called once it exists.
-template <class G>
-void EndSessionOf(G& gameplay) {
-    if constexpr (requires { gameplay.EndSession(); }) gameplay.EndSession();
-}
 } // namespace
 
 void EndLevelUIController::Awake() { LoadManagers(); }
@@ -48,6 +42,6 @@ void EndLevelUIController::RunMultiplyCoinAnimation() {
 }
 
 void EndLevelUIController::EndCurrentLevel() {
-    EndSessionOf(Need(gameplayManager, "GameplayManager"));
+    Need(gameplayManager, "GameplayManager").EndSession();
     Need(uiManager, "GUIManager").SetUIState(UIState::MainMenu);
 }

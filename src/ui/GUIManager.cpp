@@ -74,36 +74,6 @@ M& Need(M* manager, const char* name) {
     return *manager;
 }
 
-// The session controller and the level manager are growing beside this UI: these reach the
-// parts of them the UI relies on, as far as those exist yet.
-template <class G>
-void SetGameStateOf(G& gameplay, GameState state) {
-    if constexpr (requires { gameplay.SetGameState(state); })
-        gameplay.SetGameState(state);
-    else if constexpr (requires { gameplay.gameState = state; })
-        gameplay.gameState = state;
-}
-template <class G>
-void SetHapticsEnabledOf(G& gameplay, bool enabled) {
-    if constexpr (requires { gameplay.isHapticsEnabled = enabled; }) gameplay.isHapticsEnabled = enabled;
-}
-template <class G>
-int SessionCoinsOf(const G& gameplay) {
-    if constexpr (requires { gameplay.numCoins; })
-        return static_cast<int>(gameplay.numCoins);
-    else
-        return 0;
-}
-template <class L>
-void RecordLevelEnd(L& levels, bool isWin, bool increaseUnlockProgress) {
-    if constexpr (requires { levels.OnLevelSuccess(increaseUnlockProgress); levels.OnLevelFail(); }) {
-        if (isWin)
-            levels.OnLevelSuccess(increaseUnlockProgress);
-        else
-            levels.OnLevelFail();
-    }
-}
-
 std::string SignedText(int total) { return total >= 0 ? "+" + NumberFormat::Plain(total) : NumberFormat::Plain(total); }
 } // namespace
 
@@ -245,7 +215,7 @@ void GUIManager::ChangeState(UIState to) {
 }
 
 void GUIManager::UIStateOverride(UIState uistate, GameState gamestate) {
-    SetGameStateOf(Need(gameplayManager, "GameplayManager"), gamestate);
+    Need(gameplayManager, "GameplayManager").SetGameState(gamestate);
     ChangeState(uistate);
 }
 
@@ -326,7 +296,7 @@ void GUIManager::MuteToggle() {
 void GUIManager::UpdateHapticState(bool isActive) {
     SwitchToggle(*hapticButton, isActive);
     isHapticOn = isActive;
-    if (gameplayManager) SetHapticsEnabledOf(*gameplayManager, isActive);
+    if (gameplayManager) gameplayManager->isHapticsEnabled = isActive;
     PlayerPreferences::Instance().SaveHapticState(!isActive);
 }
 
@@ -406,7 +376,7 @@ void GUIManager::RewardedAdCompleted(RewardedContext context, bool isWin) {
     if (context == RewardedContext::MultiplyCoin) {
         endLevelUi->RunMultiplyCoinAnimation();
         // Coins flying to the counter get time to land before the menu returns.
-        delay = SessionCoinsOf(Need(gameplayManager, "GameplayManager")) == 0 ? AdCompletedDelay : MultiplyCoinDelay;
+        delay = Need(gameplayManager, "GameplayManager").numCoins == 0 ? AdCompletedDelay : MultiplyCoinDelay;
     }
     EndLevelAfterOffer(delay, isWin, context != RewardedContext::ClaimItem);
 }
@@ -418,7 +388,11 @@ void GUIManager::EndLevelAfterOffer(float delay, bool isWin, bool increaseUnlock
         [this, isWin, increaseUnlockProgress] {
             // The main menu is rebuilt before the level manager records the result.
             endLevelUi->EndCurrentLevel();
-            RecordLevelEnd(Need(levelManager, "LevelManager"), isWin, increaseUnlockProgress);
+            LevelManager& levels = Need(levelManager, "LevelManager");
+            if (isWin)
+                levels.OnLevelSuccess(increaseUnlockProgress);
+            else
+                levels.OnLevelFail();
         },
         delay);
 }

@@ -2,35 +2,34 @@
 // coin multiplier with coins to multiply sends coins flying first.
 #include "GuiFixture.h"
 #include "core/GameplayManager.h"
-#include "core/LevelManager.h"
 #include "ui/EndLevelUIController.h"
 
 namespace {
-
-// Sets the level's coin count where the session controller keeps one.
-template <class G>
-bool SetSessionCoins(G& gameplay, int coins) {
-    if constexpr (requires { gameplay.numCoins = coins; }) {
-        gameplay.numCoins = coins;
-        return true;
-    } else {
-        return false;
-    }
-}
 
 class GUIManagerOffers : public GuiFixture {
 protected:
     void SetUp() override {
         GuiFixture::SetUp();
-        gameplay = &scene.CreateObject("GameplayManager").AddComponent<GameplayManager>();
-        scene.CreateObject("LevelManager").AddComponent<LevelManager>();
-        Build();
+        BuildMainScene();
+        gameplay = RootManager::gameplayManager;
         gui->endLevelUIPrefab = Template::FromJson(nlohmann::json::parse(R"({
             "name": "EndLevelUI", "components": [ { "type": "RectTransform" }, { "type": "EndLevelUIController" } ] })"),
                                                    "Tests/EndLevelUI");
         EnterMainMenu();
-        gui->SetUIState(UIState::InGame);
+        Run(0.2); // the level is built one frame after the launch
+        gameplay->StartGame();
+        ASSERT_EQ(gui->guiActiveState, UIState::InGame);
         Run(0.6);
+    }
+    // A level that ends the way the game ends it, with the end screen open.
+    void EndTheLevel(UIState screen, int coins) {
+        gameplay->numCoins = coins;
+        gameplay->SetGameState(screen == UIState::SuccessLevel ? GameState::Bonus : GameState::DeadStage);
+        if (screen == UIState::SuccessLevel)
+            gui->SetUIState(UIState::SuccessLevel, false, coins, 1.0f);
+        else
+            gui->SetUIState(UIState::FailLevel);
+        ASSERT_TRUE(gui->endLevelUi);
     }
     // Seconds from the offer's completion until the end screen has gone.
     double TimeUntilTheScreenGoes() {
@@ -42,7 +41,7 @@ protected:
 };
 
 TEST_F(GUIManagerOffers, AMultiplierWithNoCoinsEndsTheLevelAfterAFifthOfASecond) {
-    gui->SetUIState(UIState::SuccessLevel, false, 0, 1.0f);
+    EndTheLevel(UIState::SuccessLevel, 0);
     gui->endLevelUi->extraMultiplierAmount = 3;
     gui->RewardedAdCompleted(RewardedContext::MultiplyCoin, true);
     EXPECT_NEAR(TimeUntilTheScreenGoes(), 0.2, 2 * FRAME);
@@ -52,27 +51,28 @@ TEST_F(GUIManagerOffers, AMultiplierWithNoCoinsEndsTheLevelAfterAFifthOfASecond)
 }
 
 TEST_F(GUIManagerOffers, AMultiplierWithCoinsLetsTheCoinsLandFirst) {
-    if (!SetSessionCoins(*gameplay, 120)) GTEST_SKIP() << "the session controller keeps no coin count yet";
-    gui->SetUIState(UIState::SuccessLevel, false, 120, 1.0f);
+    EndTheLevel(UIState::SuccessLevel, 120);
+    gui->UpdateCoinText(120);
     gui->endLevelUi->extraMultiplierAmount = 5;
     gui->RewardedAdCompleted(RewardedContext::MultiplyCoin, true);
     EXPECT_EQ(Sounds("GreenWin").size(), 1u);
     EXPECT_EQ(Sounds("CoinCollect").size(), 1u);
     EXPECT_NEAR(TimeUntilTheScreenGoes(), 1.8, 2 * FRAME);
-    EXPECT_EQ(gui->CollectibleUiText()->GetText(), "480") << "four more times the level's coins";
+    EXPECT_EQ(gui->CollectibleUiText()->GetText(), "600") << "the level's coins and four times more";
 }
 
 TEST_F(GUIManagerOffers, OtherOffersAndThePlainExitEndTheLevelAfterAFifthOfASecond) {
     for (int kind = 0; kind < 3; ++kind) {
-        gui->SetUIState(UIState::FailLevel);
-        ASSERT_TRUE(gui->endLevelUi);
+        EndTheLevel(UIState::FailLevel, 0);
         if (kind == 0) gui->RewardedAdCompleted(RewardedContext::LoseBenefit, false);
         if (kind == 1) gui->RewardedAdCompleted(RewardedContext::ClaimItem, true);
         if (kind == 2) gui->InterstitialAdCompleted(false);
         EXPECT_NEAR(TimeUntilTheScreenGoes(), 0.2, 2 * FRAME) << kind;
         Run(0.3);
         EXPECT_EQ(gui->guiActiveState, UIState::MainMenu) << kind;
-        gui->SetUIState(UIState::InGame);
+        Run(0.2);
+        gameplay->StartGame();
+        ASSERT_EQ(gui->guiActiveState, UIState::InGame) << kind;
         Run(0.6);
     }
     EXPECT_EQ(scene.ErrorCount(), 0);

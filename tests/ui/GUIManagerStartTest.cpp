@@ -5,17 +5,11 @@
 
 namespace {
 
-template <class G>
-constexpr bool HasStartGame() {
-    return requires(G& g) { g.StartGame(); };
-}
-
 class GUIManagerStart : public GuiFixture {
 protected:
     void SetUp() override {
         GuiFixture::SetUp();
-        scene.Instantiate(*Template::Load("Scenes/Main"));
-        gui = RootManager::uiManager;
+        BuildMainScene();
         ASSERT_NE(gui, nullptr);
     }
     void TapTheMiddle() {
@@ -39,7 +33,6 @@ TEST_F(GUIManagerStart, ATapWhileTheMenuAppearsStartsNothing) {
 }
 
 TEST_F(GUIManagerStart, ATapOnTheMenuStartsTheLevel) {
-    if constexpr (!HasStartGame<GameplayManager>()) GTEST_SKIP() << "the session controller cannot start a level yet";
     Run(0.5);
     ASSERT_EQ(gui->guiActiveState, UIState::MainMenu);
     TapTheMiddle();

@@ -223,14 +223,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StuckCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(GUIManagerState, OverrideSetsTheUiStateWithoutATransition) {
-    scene.CreateObject("GameplayManager").AddComponent<GameplayManager>();
-    Build();
+    BuildMainScene();
     EnterMainMenu();
     gui->UIStateOverride(UIState::LevelMenu, GameState::LevelMenu);
     EXPECT_EQ(gui->guiActiveState, UIState::LevelMenu);
     EXPECT_TRUE(gui->LevelsSectionUi()->IsActiveSelf()) << "the override shows and hides nothing";
+    EXPECT_EQ(RootManager::gameplayManager->gameState, GameState::LevelMenu);
     gui->UIStateOverride(UIState::MainMenu, GameState::MainMenu);
     EXPECT_EQ(gui->guiActiveState, UIState::MainMenu);
+    EXPECT_EQ(RootManager::gameplayManager->gameState, GameState::MainMenu);
     const auto changes = Events("ui_state");
     ASSERT_EQ(changes.size(), 3u);
     EXPECT_EQ(changes[1]["to"], "LevelMenu");

@@ -67,6 +67,13 @@ protected:
         return *gui;
     }
 
+    // The game's own main scene: every manager, the street's camera and the level they build.
+    GUIManager& BuildMainScene() {
+        scene.Instantiate(*Template::Load("Scenes/Main"));
+        gui = RootManager::uiManager;
+        return *gui;
+    }
+
     void Frame() { scene.Frame(FRAME); }
     // Frames until `seconds` more of game time have passed.
     void Run(double seconds) {
