@@ -7,6 +7,7 @@
 #include "core/ResourceLoader.h"
 #include "core/RootManager.h"
 #include "economy/PlayerPreferences.h"
+#include "economy/ShopManager.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/NumberFormat.h"
@@ -24,6 +25,7 @@
 #include "platform/window/Screen.h"
 #include "ui/EndLevelUIController.h"
 #include "ui/HtmlColor.h"
+#include "ui/ShopUIController.h"
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -257,8 +259,7 @@ void GUIManager::MainMenuModules(bool init) {
     mute.GetGameObject().SetActive(init);
     UpdateAudioState(!prefs.IsSoundMuted());
 
-    // The shop button is shown and hidden here once the shop manager opens a shop; until then
-    // the menu has no shop button of its own to switch.
+    if (shopManager && shopManager->shopButton) shopManager->shopButton->GetGameObject().SetActive(init);
 }
 
 Button& GUIManager::CreateToggle(const std::string& module, void (GUIManager::*onClick)(), Ref<Button>& slot) {
@@ -348,14 +349,23 @@ void GUIManager::KillTapTap() {
 }
 
 // --- shop relays ------------------------------------------------------------------------------
-// Each reaches the shop screen that the shop manager has open; no shop screen opens yet, so
-// there is nothing to refresh.
+// Each reaches the shop screen that the shop manager has open, and nothing when none is.
 
-void GUIManager::UpdateShop() {}
+namespace {
+ShopUIController* OpenShopScreen(const ShopManager* shop) { return shop ? shop->activeUiController.TryGet() : nullptr; }
+} // namespace
 
-void GUIManager::UpdateSingleShopCell(const ShopItem&) {}
+void GUIManager::UpdateShop() {
+    if (ShopUIController* shop = OpenShopScreen(shopManager)) shop->OpenShop(shop->activeTab, true);
+}
 
-void GUIManager::TriggerShopCellNegativity(const ShopItem&) {}
+void GUIManager::UpdateSingleShopCell(const ShopItem& item) {
+    if (ShopUIController* shop = OpenShopScreen(shopManager)) shop->UpdateCell(item);
+}
+
+void GUIManager::TriggerShopCellNegativity(const ShopItem& item) {
+    if (ShopUIController* shop = OpenShopScreen(shopManager)) shop->TriggerCellNegativity(item);
+}
 
 // --- player -----------------------------------------------------------------------------------
 
@@ -739,6 +749,8 @@ void GUIManager::PopText(const std::optional<std::string>& popText, bool repeatA
         show.Join(Fade(label, 1, PopTextInDuration).SetEase(Ease::InOutCubic));
         show.Append(Fade(label, 1, PopTextHoldDuration));
         show.SetId(PopTextSeqId);
+        // The sequence ends with the label, so its closing never reaches a label that is gone.
+        show.SetTarget(label);
         Text* shown = &label;
         show.OnComplete([shown] {
             Fade(*shown, 0, PopTextOutDuration);
