@@ -16,6 +16,7 @@
 #include "platform/text/TextMesh.h"
 #include "platform/tween/Tweens.h"
 #include "player/CharAnimator.h"
+#include "player/CharEquipment.h"
 #include "player/CharInteractor.h"
 #include "player/CharMovement.h"
 #include "ui/GUIManager.h"
@@ -94,7 +95,7 @@ void GameplayManager::SetupGame(int levelNumber) {
     movement = Ref<CharMovement>(thief.GetComponent<CharMovement>());
     animator = Ref<CharAnimator>(thief.GetComponent<CharAnimator>());
     interactor = Ref<CharInteractor>(thief.GetComponent<CharInteractor>());
-    equipment = Ref<CharEquipment>();
+    equipment = Ref<CharEquipment>(thief.GetComponent<CharEquipment>());
 
     uiManager->SetPlayer(&thief.GetTransform());
     coinVfx = Ref<ParticleSystem>(FirstParticleChild(thief));

@@ -45,7 +45,7 @@ public:
     Ref<CharMovement> movement;
     Ref<CharAnimator> animator;
     Ref<CharInteractor> interactor;
-    Ref<CharEquipment> equipment; // stays empty until the thief wears equipment
+    Ref<CharEquipment> equipment; // the thief's worn hat and skin
     Ref<Rigidbody> playerRigidbody;
     Ref<NameController> playerName; // nothing sets it: player names are switched off
     Ref<GameObject> player;

@@ -2,6 +2,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "player/AnimationEventController.h"
 #include "player/CharAnimator.h"
+#include "player/CharEquipment.h"
 #include "player/CharInteractor.h"
 #include "player/CharMovement.h"
 #include "player/ProgressController.h"
@@ -12,6 +13,7 @@ void RegisterPlayerComponents() {
     r.Register<CharMovement>("CharMovement");
     r.Register<CharInteractor>("CharInteractor");
     r.Register<ProgressController>("ProgressController");
+    r.Register<CharEquipment>("CharEquipment");
     r.Register<AnimationEventController>("AnimationEventController");
     AnimationEventController::RegisterEvents();
 }

@@ -4,11 +4,17 @@
 #include "platform/ui/UiMethodRegistry.h"
 #include "ui/EndLevelUIController.h"
 #include "ui/GUIManager.h"
+#include "ui/ItemHolderController.h"
+#include "ui/ShopUIController.h"
 
 void RegisterUiComponents() {
     auto& r = ComponentRegistry::Instance();
     r.Register<GUIManager>("GUIManager");
     r.Register<EndLevelUIController>("EndLevelUIController");
+    r.Register<ShopUIController>("ShopUIController");
+    r.Register<ItemHolderController>("ItemHolderController");
+    // The shop screen's close button.
+    UiMethodRegistry::Instance().Add<ShopUIController>("ShopUIController", "CloseShop", &ShopUIController::CloseShop);
     // The main menu's full-screen start control.
     UiMethodRegistry::Instance().Add<GameplayManager>("GameplayManager", "StartGame", &GameplayManager::StartGame);
 }
