@@ -84,7 +84,12 @@ void Autopilot::BeforeFrame(int64_t frame) {
     if (ui->guiActiveState == UIState::FailLevel || ui->guiActiveState == UIState::SuccessLevel) {
         if (steering) Release(frame);
         if (fingerDown) return;
-        if (tapAt < 0) tapAt = frame + random.Range(END_WAIT_MIN, END_WAIT_MAX);
+        if (tapAt < 0) {
+            tapAt = frame + random.Range(END_WAIT_MIN, END_WAIT_MAX);
+            // Now and then a player lets the fail screen's countdown press "RETRY" by itself.
+            if (ui->guiActiveState == UIState::FailLevel && random.Range(0, COUNTDOWN_WAIT_ONE_IN) == 0)
+                tapAt = frame + COUNTDOWN_WAIT_FRAMES;
+        }
         if (frame >= tapAt) {
             Tap(frame, EndScreenPoint());
             // Tapped again after a while if the screen is still there.

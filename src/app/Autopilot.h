@@ -50,6 +50,8 @@ private:
     static constexpr int TAP_FRAMES = 3;
     static constexpr int MENU_WAIT_MIN = 20, MENU_WAIT_MAX = 90;
     static constexpr int END_WAIT_MIN = 45, END_WAIT_MAX = 150;
+    // One fail screen in this many is left to its countdown (ten seconds; this waits longer).
+    static constexpr int COUNTDOWN_WAIT_ONE_IN = 3, COUNTDOWN_WAIT_FRAMES = 900;
     static constexpr float FINGER_Y = 0.3f;
     static constexpr float FINGER_MIN_X = 0.12f, FINGER_MAX_X = 0.88f;
     // Planning.

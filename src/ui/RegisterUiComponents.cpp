@@ -15,6 +15,9 @@ void RegisterUiComponents() {
     r.Register<ItemHolderController>("ItemHolderController");
     // The shop screen's close button.
     UiMethodRegistry::Instance().Add<ShopUIController>("ShopUIController", "CloseShop", &ShopUIController::CloseShop);
+    // The end screen's rewarded button.
+    UiMethodRegistry::Instance().Add<EndLevelUIController>("EndLevelUIController", "RewardedButtonOnClick",
+                                                           &EndLevelUIController::RewardedButtonOnClick);
     // The main menu's full-screen start control.
     UiMethodRegistry::Instance().Add<GameplayManager>("GameplayManager", "StartGame", &GameplayManager::StartGame);
 }

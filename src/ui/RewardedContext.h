@@ -1,4 +1,3 @@
 #pragma once
-// What a rewarded offer was requested for; it decides what the offer grants and how the UI
-// ends the level once the offer has completed.
-enum class RewardedContext { None = 0, ShopUnlock = 1, ClaimItem = 2, MultiplyCoin = 3, LoseBenefit = 4 };
+// The offers' context lives with the offers; the UI reads it from there.
+#include "economy/RewardedContext.h"
