@@ -256,7 +256,7 @@ def screens():
     # A tab: a button with its label below the picture.
     write("Prefabs/Shop/ShopTab.json", node("ShopTab", [
         rect(*CENTER[:3], (250, 84)), image("Canvas/UI/ButtonPill", raycast=True, sliced=True), {"type": "Button"}], [
-        node("Label", [rect((0, 0), (1, 1), (0.5, 0.5), (0, -8)), text("<b>HATS</b>", 34, "#FFFFFF")],
+        node("Label", [rect((0, 0), (1, 1), (0.5, 0.5), (0, -8)), text("<b>HATS</b>", 34, "#1F3B57")],
              position=(0, 3, 0)),
     ]))
 
@@ -266,7 +266,7 @@ def screens():
         rect(*CENTER[:3], CELL), image("Canvas/UI/CellCommon", raycast=True, sliced=True),
         {"type": "Shadow", "effectColor": "#00000059", "effectDistance": [0, -5]},
         {"type": "ItemHolderController", "bgOutline": ".", "bgColor": "Card", "itemIcon": "Icon",
-         "collectibleIcon": "Coin", "legendVfx": "Sparkle", "qualityTextMesh": "Quality", "priceTextMesh": "Price"}], [
+         "collectibleIcon": "CoinSlot/Coin", "legendVfx": "Sparkle", "qualityTextMesh": "Quality", "priceTextMesh": "Price"}], [
         node("Card", [rect((0, 0), (1, 1), (0.5, 0.5), (-14, -14)), image("Canvas/UI/CellCommon", sliced=True,
                                                                          pixelsPerUnitMultiplier=1.6)]),
         node("Sparkle", [rect(*CENTER[:3], (150, 150)), image("Canvas/UI/LegendSparkle", "#FFFFFFCC")],
@@ -276,8 +276,11 @@ def screens():
              position=(0, -8, 0)),
         node("Price", [rect((0.5, 0), (0.5, 0), (0.5, 0), (130, 34)), text("<b>Owned</b>", 24, "#1AA6E6")],
              position=(0, 8, 0)),
-        node("Coin", [rect((0.5, 0), (0.5, 0), (0.5, 0.5), (26, 26)), image("Canvas/UI/Coin")], position=(0, 25, 0),
-             active=False),
+        # The coin's slot sits left of the price's origin so that the coin, placed from the price's
+        # left edge plus the gap, lands just before the figures.
+        node("CoinSlot", [rect((0.5, 0), (0.5, 0), (0.5, 0.5), (0, 0))], [
+            node("Coin", [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (26, 26)), image("Canvas/UI/Coin")], active=False),
+        ], position=(-57, 25, 0)),
     ]))
 
     # The screen: a dim over the menu, the panel with the tabs, the coins, the grid and the close.
