@@ -5,6 +5,9 @@
 // rebuilds the fan that shows the sector on the street, cut short where rays meet façades and
 // barriers, with extra rays that find the obstacles' edges by bisection.
 //
+// The cone's object stands a little above the street so that its rays meet façades on the
+// raised sidewalk and low barriers; its display child sits back down on the street.
+//
 // The fan is one mesh rebuilt in place: its point list and vertex and index arrays keep their
 // capacity, so a frame of searching and drawing allocates nothing once the cone has drawn once.
 #include "platform/scene/Behaviour.h"
