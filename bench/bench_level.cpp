@@ -1,0 +1,111 @@
+// The densest street played headless by the autopilot, as `pickpocket --headless --autopilot`
+// plays it: the whole game scene (managers, canvas, physics, tweens, silent sound) at 60 frames
+// a second of game time. Reports simulated frames per second, and heap allocations in steady
+// frames (frames of play in which nothing was created or destroyed).
+#include "app/Autopilot.h"
+#include "core/GameComponents.h"
+#include "core/GameplayManager.h"
+#include "core/RootManager.h"
+#include "economy/PlayerPreferences.h"
+#include "platform/PlatformComponents.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/resources/Template.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/MemorySettingsStore.h"
+#include "platform/tween/TweenEngine.h"
+#include "platform/ui/UiEventSystem.h"
+#include "platform/window/Screen.h"
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long long> allocations{0};
+}
+
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float FRAME = 1.0f / 60.0f;
+constexpr int DENSEST_LEVEL = 5; // the longest street, the closest rows
+
+// The game as the runner builds it, on a store in memory saved at level 5.
+struct Game {
+    MemorySettingsStore store;
+    InputSystem input;
+    UiEventSystem ui;
+    PhysicsWorld physics;
+    Scene scene{1};
+    TweenEngine tweens{scene};
+    AudioSystem audio{scene, AudioSystem::Output::Silent};
+    Autopilot* pilot = nullptr;
+
+    explicit Game(Autopilot*& out) {
+        static bool registered = false;
+        if (!registered) {
+            RegisterPlatformComponents();
+            RegisterGameComponents();
+            registered = true;
+        }
+        Screen::Reset();
+        RootManager::Clear();
+        PlayerPreferences::Bind(&store);
+        while (PlayerPreferences::Instance().GetLevel() < DENSEST_LEVEL) PlayerPreferences::Instance().IncreaseLevel();
+        physics.LoadSettings();
+        scene.AddSystem(input);
+        scene.AddSystem(ui);
+        scene.AddSystem(physics);
+        out = new Autopilot(scene);
+        pilot = out;
+        scene.Instantiate(*Template::Load("Scenes/Main"));
+    }
+    ~Game() {
+        delete pilot;
+        RootManager::Clear();
+        PlayerPreferences::Bind(nullptr);
+    }
+    void Frame() {
+        pilot->BeforeFrame(scene.Clock().frameCount);
+        scene.Frame(FRAME);
+    }
+};
+
+void BM_AutopilotOnTheDensestStreet(benchmark::State& state) {
+    Autopilot* pilot = nullptr;
+    Game game(pilot);
+    // Into play: the level is built, the menu appears, the autopilot taps start.
+    while (!RootManager::gameplayManager || RootManager::gameplayManager->gameState != GameState::InGame) game.Frame();
+
+    long long frames = 0, steadyFrames = 0, steadyAllocations = 0, playFrames = 0;
+    for (auto _ : state) {
+        const size_t objects = game.scene.ObjectCount();
+        const bool playing = RootManager::gameplayManager->gameState == GameState::InGame;
+        const long long before = allocations.load(std::memory_order_relaxed);
+        game.Frame();
+        const long long made = allocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+        if (playing) ++playFrames;
+        if (playing && game.scene.ObjectCount() == objects) {
+            ++steadyFrames;
+            steadyAllocations += made;
+        }
+    }
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["playing"] = static_cast<double>(playFrames) / static_cast<double>(frames);
+    state.counters["allocs/steady frame"] =
+        steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
+    state.counters["errors"] = game.scene.ErrorCount();
+}
+BENCHMARK(BM_AutopilotOnTheDensestStreet)->Unit(benchmark::kMicrosecond)->Iterations(6000);
+
+} // namespace

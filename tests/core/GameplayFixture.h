@@ -1,0 +1,112 @@
+#pragma once
+// The real main scene with everything a level needs around it (physics, tweens, silent sound,
+// the pointer queue), the saved data in a memory store, and the trace kept line by line.
+// Tests pick the level template the first build uses, script the pointer, and read the trace.
+#include "core/GameplayManager.h"
+#include "core/LevelManager.h"
+#include "core/RootManager.h"
+#include "economy/BestAdManager.h"
+#include "economy/PlayerPreferences.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/resources/Template.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/MemorySettingsStore.h"
+#include "platform/tween/TweenEngine.h"
+#include "platform/window/Screen.h"
+#include "player/CharMovement.h"
+#include "support/TestGame.h"
+#include "ui/GUIManager.h"
+#include "world/Bot.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+class GameplayFixture : public ::testing::Test {
+protected:
+    static constexpr float FRAME = 1.0f / 60.0f;
+    // Test streets (tests/data): straight, with the finish line at z 16 (no people) or just past it.
+    static constexpr int EMPTY_STREET = 6;
+    static constexpr int ONE_ROW_STREET = 7;
+
+    void SetUp() override {
+        Screen::Reset();
+        test_support::RegisterAll();
+        test_support::UseTestResources();
+        RootManager::Clear();
+        PlayerPreferences::Bind(&store);
+        AudioListener::SetVolume(1);
+        scene.AddSystem(input);
+        scene.AddSystem(physics);
+        scene.GetTrace().SetListener(&GameplayFixture::Listen, this);
+    }
+    void TearDown() override {
+        RootManager::Clear();
+        PlayerPreferences::Bind(nullptr);
+        Screen::Reset();
+    }
+
+    // Loads the main scene with `savedLevel` stored; the first level is built from `prefab`
+    // (the saved level's own template when 0) one frame after launch.
+    void Launch(int prefab = 0, int savedLevel = 1) {
+        while (PlayerPreferences::Instance().GetLevel() < savedLevel) PlayerPreferences::Instance().IncreaseLevel();
+        scene.Instantiate(*Template::Load("Scenes/Main"));
+        gameplay = RootManager::gameplayManager;
+        levels = RootManager::levelManager;
+        gui = RootManager::uiManager;
+        ASSERT_TRUE(gameplay && levels && gui);
+        if (prefab) levels->prefabLevel = prefab;
+        Frame();
+        Frame();
+        ASSERT_TRUE(gameplay->isLevelReady);
+    }
+    // Past the main menu's appearance, then the start control's call.
+    void Play() {
+        Run(0.4);
+        ASSERT_EQ(gui->guiActiveState, UIState::MainMenu);
+        gameplay->StartGame();
+        ASSERT_EQ(gameplay->gameState, GameState::InGame);
+    }
+
+    void Frame() { scene.Frame(FRAME); }
+    void Run(double seconds) {
+        const double end = scene.Clock().time + seconds - 1e-6;
+        while (scene.Clock().time < end) Frame();
+    }
+    // Frames until the next physics step has run (at most two frames of 1/60 s).
+    void UntilStep() {
+        const double before = scene.Clock().fixedTime;
+        while (scene.Clock().fixedTime == before) Frame();
+    }
+
+    // Scripted pointer events, applied at the start of the next frame.
+    void Pointer(PointerEventType type, float x, float y) { input.Queue().Push(scene.Clock().frameCount, type, x, y); }
+
+    CharMovement& Movement() const { return *gameplay->movement; }
+    Transform& Thief() const { return gameplay->player->GetTransform(); }
+    // Puts the thief somewhere at once (the body follows before the next step).
+    void PlaceThief(const glm::vec3& at) const { Thief().SetPosition(at); }
+    int SavedCoins() const { return PlayerPreferences::Instance().GetCoins(); }
+
+    std::vector<Trace::Fields> Events(const std::string& ev) const {
+        std::vector<Trace::Fields> out;
+        for (const Trace::Fields& line : lines)
+            if (line["ev"] == ev) out.push_back(line);
+        return out;
+    }
+    static void Listen(void* self, const Trace::Fields& line) { static_cast<GameplayFixture*>(self)->lines.push_back(line); }
+
+    MemorySettingsStore store;
+    PhysicsWorld physics; // outlives the scene's bodies
+    Scene scene{7};
+    TweenEngine tweens{scene};
+    AudioSystem audio{scene, AudioSystem::Output::Silent};
+    InputSystem input;
+    GameplayManager* gameplay = nullptr;
+    LevelManager* levels = nullptr;
+    GUIManager* gui = nullptr;
+    std::vector<Trace::Fields> lines;
+};
