@@ -292,7 +292,10 @@ void EndLevelUIController::SelectZone(float elapsedFraction) {
     SetAlpha(green, onGreen ? ZoneDimAlpha : 1);
 
     // 7-8. The amount the press would pay, and a bip when the zone changed.
-    winRewardedButtonText->SetText(Amount(amount * levelMultiplierAmount));
+    // Written only when it changes: this runs every frame of the sweep.
+    Text& label = *winRewardedButtonText;
+    std::string text = Amount(amount * levelMultiplierAmount);
+    if (label.GetText() != text) label.SetText(text);
     if (rewardSliderActiveArea.TryGet() != previous && audioManager) audioManager->PlaySfx("Bip", 1);
 }
 
