@@ -280,7 +280,7 @@ def screens():
         # left edge plus the gap, lands just before the figures.
         node("CoinSlot", [rect((0.5, 0), (0.5, 0), (0.5, 0.5), (0, 0))], [
             node("Coin", [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (26, 26)), image("Canvas/UI/Coin")], active=False),
-        ], position=(-57, 25, 0)),
+        ], position=(-50, 25, 0)),
     ]))
 
     # The screen: a dim over the menu, the panel with the tabs, the coins, the grid and the close.
