@@ -1,11 +1,10 @@
 #include "economy/ShopManager.h"
 
 #include "audio/AudioManager.h"
+#include "core/GameplayManager.h"
 #include "core/RootManager.h"
 #include "economy/BestAdManager.h"
 #include "economy/PlayerPreferences.h"
-#include "player/CharEquipment.h"
-#include "core/GameplayManager.h"
 #include "platform/core/GameError.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Trace.h"
@@ -15,6 +14,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "player/CharEquipment.h"
 #include "ui/GUIManager.h"
 #include "ui/ShopUIController.h"
 #include <cmath>
@@ -88,11 +88,17 @@ GameAvailableItem& ShopManager::GetItemInfo(const ShopItem& item) {
     return *entry;
 }
 
-std::shared_ptr<Sprite> ShopManager::GetItemIcon(const ShopItem& item) { return GetItemInfo(item).itemIcon; }
+std::shared_ptr<Sprite> ShopManager::GetItemIcon(const ShopItem& item) {
+    return GetItemInfo(item).itemIcon;
+}
 
-std::shared_ptr<Template> ShopManager::GetItemObj(const ShopItem& item) { return GetItemInfo(item).itemPrefab; }
+std::shared_ptr<Template> ShopManager::GetItemObj(const ShopItem& item) {
+    return GetItemInfo(item).itemPrefab;
+}
 
-std::string ShopManager::GetItemName(const ShopItem& item) { return GetItemInfo(item).itemName; }
+std::string ShopManager::GetItemName(const ShopItem& item) {
+    return GetItemInfo(item).itemName;
+}
 
 std::optional<ItemType> ShopManager::GetActiveShopType() const {
     if (!activeUiController) return std::nullopt;

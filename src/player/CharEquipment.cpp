@@ -35,7 +35,8 @@ void CharEquipment::LoadActiveItemsFromSave() {
     if (!isPlayer) return;
     const std::vector<ShopItem> saved = PlayerPreferences::Instance().GetSavedActiveItems();
     bool anyWorn = false;
-    for (const ShopItem& item : saved) anyWorn = Wear(item) || anyWorn;
+    for (const ShopItem& item : saved)
+        anyWorn = Wear(item) || anyWorn;
     if (!anyWorn) {
         EquipBasicItems();
         return;
@@ -44,7 +45,8 @@ void CharEquipment::LoadActiveItemsFromSave() {
 }
 
 void CharEquipment::EquipBasicItems() {
-    for (const ShopItem& item : BASIC_ITEMS) Wear(item);
+    for (const ShopItem& item : BASIC_ITEMS)
+        Wear(item);
     SaveActiveItems();
 }
 

@@ -35,7 +35,9 @@ void ItemHolderController::VisitFields(FieldVisitor& v) {
     v("priceTextMesh", priceTextMesh);
 }
 
-void ItemHolderController::Awake() { LoadManagers(); }
+void ItemHolderController::Awake() {
+    LoadManagers();
+}
 
 void ItemHolderController::SetItemButton(const GameAvailableItem& data) {
     UpdateCellWith(data);
@@ -55,10 +57,22 @@ void ItemHolderController::UpdateCellWith(const GameAvailableItem& data) {
     glm::vec4 frameColor(0, 0, 0, 1);
     std::string qualityName;
     switch (data.itemQuality) {
-    case ItemQuality::Legendary: frameColor = shop.legendaryColor; qualityName = shop.legendaryQualityName; break;
-    case ItemQuality::Epic: frameColor = shop.epicColor; qualityName = shop.epicQualityName; break;
-    case ItemQuality::Rare: frameColor = shop.rareColor; qualityName = shop.rareQualityName; break;
-    case ItemQuality::Common: frameColor = shop.commonColor; qualityName = shop.commonQualityName; break;
+    case ItemQuality::Legendary:
+        frameColor = shop.legendaryColor;
+        qualityName = shop.legendaryQualityName;
+        break;
+    case ItemQuality::Epic:
+        frameColor = shop.epicColor;
+        qualityName = shop.epicQualityName;
+        break;
+    case ItemQuality::Rare:
+        frameColor = shop.rareColor;
+        qualityName = shop.rareQualityName;
+        break;
+    case ItemQuality::Common:
+        frameColor = shop.commonColor;
+        qualityName = shop.commonQualityName;
+        break;
     }
     // 2.
     std::shared_ptr<Sprite> picture = data.itemIcon;
@@ -75,8 +89,14 @@ void ItemHolderController::UpdateCellWith(const GameAvailableItem& data) {
     std::string priceText;
     glm::vec4 priceColor = shop.priceTextColor;
     switch (state) {
-    case CellState::Equipped: priceText = "Using"; priceColor = shop.equippedTextColor; break;
-    case CellState::Owned: priceText = "Owned"; priceColor = shop.ownedTextColor; break;
+    case CellState::Equipped:
+        priceText = "Using";
+        priceColor = shop.equippedTextColor;
+        break;
+    case CellState::Owned:
+        priceText = "Owned";
+        priceColor = shop.ownedTextColor;
+        break;
     case CellState::ForSale:
         priceText = NumberFormat::Grouped(data.itemPrice, 0);
         frameColor = shop.lockedItemColor;
@@ -164,7 +184,7 @@ void ItemHolderController::TriggerNegativity() {
         UiTweens::Color(*priceTextMesh, shop.priceTextColor, FAILURE_DURATION);
     }
     // 4. The shake.
-    Tweens::ShakeRotation(GetTransform(), FAILURE_DURATION, glm::vec3(SHAKE_STRENGTH), SHAKE_VIBRATO,
-                          SHAKE_RANDOMNESS, true)
+    Tweens::ShakeRotation(GetTransform(), FAILURE_DURATION, glm::vec3(SHAKE_STRENGTH), SHAKE_VIBRATO, SHAKE_RANDOMNESS,
+                          true)
         .SetId(RESET_ERROR);
 }

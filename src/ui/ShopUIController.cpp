@@ -47,8 +47,10 @@ void ShopUIController::OpenShop(std::optional<ItemType> selectedTab, bool isRefr
     if (!itemGridContainer || !shopManager) return;
     Transform& grid = itemGridContainer->GetTransform();
     std::vector<GameObject*> old;
-    for (Transform* child : grid.Children()) old.push_back(&child->GetGameObject());
-    for (GameObject* child : old) GetScene().Destroy(*child);
+    for (Transform* child : grid.Children())
+        old.push_back(&child->GetGameObject());
+    for (GameObject* child : old)
+        GetScene().Destroy(*child);
     // 8. One cell per listed item; offer items only while an offer is ready.
     if (!selectedTab || !itemHolderPrefab) return;
     for (ItemType type : {ItemType::Hat, ItemType::Skin}) {

@@ -37,7 +37,9 @@ protected:
     }
 
     static nlohmann::json Entry(int uid, int quality, int source = 0, const std::string& prefab = "") {
-        nlohmann::json e = {{"itemUID", uid}, {"itemName", "Item " + std::to_string(uid)}, {"itemQuality", quality},
+        nlohmann::json e = {{"itemUID", uid},
+                            {"itemName", "Item " + std::to_string(uid)},
+                            {"itemQuality", quality},
                             {"itemSource", source}};
         if (!prefab.empty()) e["itemPrefab"] = prefab;
         return e;

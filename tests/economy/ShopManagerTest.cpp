@@ -30,8 +30,7 @@ TEST_F(ShopManagerTest, TheArrayThatHoldsAnEntryDecidesItsType) {
     skin["itemType"] = 0;
     nlohmann::json hat = Entry(0, 3);
     hat["itemType"] = 1;
-    ShopManager& shop =
-        LoadShop({{"shopActive", false}, {"availableHatItems", {hat}}, {"availableSkinItems", {skin}}});
+    ShopManager& shop = LoadShop({{"shopActive", false}, {"availableHatItems", {hat}}, {"availableSkinItems", {skin}}});
     EXPECT_EQ(shop.availableHatItems[0].itemType, ItemType::Hat);
     EXPECT_EQ(shop.availableSkinItems[0].itemType, ItemType::Skin);
 }
@@ -90,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Coins, ShopPurchaseTest,
                                            PurchaseCase{2500, true, 500}));
 
 TEST_F(ShopManagerTest, WearingAnotherOwnedHatKeepsOneHatAndTheHatsPlaceInTheList) {
-    PlayerPreferences::Instance().SaveItems({ShopItem(0, ItemType::Hat), ShopItem(0, ItemType::Skin),
-                                             ShopItem(3, ItemType::Hat)});
+    PlayerPreferences::Instance().SaveItems(
+        {ShopItem(0, ItemType::Hat), ShopItem(0, ItemType::Skin), ShopItem(3, ItemType::Hat)});
     ShopManager& shop = Launch();
     shop.ShopItemClicked(ShopItem(3, ItemType::Hat));
     scene.Frame(FRAME);

@@ -1,8 +1,8 @@
 // The shop screen drawn from the catalogue: tabs, the cells' states and prices, the coin beside
 // a price, the locked look, the refusal and the change of the worn hat.
-#include "economy/ShopFixture.h"
 #include "audio/AudioManager.h"
 #include "core/AnimationManager.h"
+#include "economy/ShopFixture.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/camera/Camera.h"
 #include "platform/ui/Button.h"
@@ -75,8 +75,8 @@ TEST_F(ShopUITest, AnOfferItemIsNeverListed) {
 }
 
 TEST_F(ShopUITest, CellsReadUsingOwnedOrThePriceWithTheCoinBesideIt) {
-    PlayerPreferences::Instance().SaveItems({ShopItem(0, ItemType::Hat), ShopItem(0, ItemType::Skin),
-                                             ShopItem(1, ItemType::Hat)});
+    PlayerPreferences::Instance().SaveItems(
+        {ShopItem(0, ItemType::Hat), ShopItem(0, ItemType::Skin), ShopItem(1, ItemType::Hat)});
     ShopUIController& ui = Open();
     EXPECT_EQ(Price(Cell(ui, 0)), "Using");
     EXPECT_EQ(Price(Cell(ui, 1)), "Owned");
@@ -96,8 +96,8 @@ TEST_F(ShopUITest, CellsReadUsingOwnedOrThePriceWithTheCoinBesideIt) {
 }
 
 TEST_F(ShopUITest, AnUnlockedLegendShowsItsNameItsColourAndTheSparkle) {
-    PlayerPreferences::Instance().SaveItems({ShopItem(0, ItemType::Hat), ShopItem(0, ItemType::Skin),
-                                             ShopItem(5, ItemType::Hat)});
+    PlayerPreferences::Instance().SaveItems(
+        {ShopItem(0, ItemType::Hat), ShopItem(0, ItemType::Skin), ShopItem(5, ItemType::Hat)});
     ShopUIController& ui = Open();
     ItemHolderController& crown = Cell(ui, 5);
     EXPECT_EQ(crown.qualityTextMesh->GetText(), "Legend");
