@@ -314,3 +314,39 @@ TEST(FieldOfViewData, ConeValuesAreCheckedWhenTheTemplateLoads) {
 }
 
 } // namespace
+
+namespace {
+
+// The game's own cop: its cone finds the cop, is cut by a house standing on the raised
+// sidewalk, draws on the fan display child near the street, and sees the thief.
+TEST(FieldOfViewData, TheCopTemplatesConeIsCutByAHouseAndSendsTheCopChasing) {
+    test_support::RegisterAll();
+    test_support::UseTestResources();
+    BotTestScene t;
+    constexpr float SIDEWALK_TOP = 0.08f, HOUSE_FRONT = 3.0f;
+    t.MakeBox("House", {0, SIDEWALK_TOP + 2.5f, HOUSE_FRONT + 0.5f}, {8, 5, 1}, Layers::OBSTACLE);
+    GameObject& cop = t.scene.Instantiate(*Template::Load("Prefabs/Player/Cop"), {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    cop.name = "Cop0";
+    FieldOfView* cone = cop.GetComponentInChildren<FieldOfView>();
+    ASSERT_NE(cone, nullptr);
+    t.Step();
+    ASSERT_TRUE(cone->viewMeshFilter);
+    EXPECT_EQ(cone->viewMeshFilter->mesh, cone->viewMesh);
+    EXPECT_NE(&cone->viewMeshFilter->GetGameObject(), &cone->GetGameObject());
+    ASSERT_NE(cone->viewMeshFilter->GetSharedMaterial(), nullptr);
+    EXPECT_TRUE(cone->viewMeshFilter->GetSharedMaterial()->IsTransparent());
+    EXPECT_GT(cone->viewMesh->TriangleCount(), 10u);
+    const std::vector<glm::vec3>& points = cone->ViewPoints();
+    EXPECT_NEAR(points[points.size() / 2].z, HOUSE_FRONT, 0.01f);
+    EXPECT_LT(std::abs(cone->viewMeshFilter->GetTransform().GetPosition().y), 0.1f); // drawn on the street
+    EXPECT_EQ(cone->targetMask, Layers::Mask(Layers::PLAYER));
+    EXPECT_NE(cone->obstacleMask & Layers::Mask(Layers::OBSTACLE), 0u);
+
+    t.MakeThief({0, 0.9f, cone->viewRadius / 2});
+    Searches(t, 1);
+    EXPECT_EQ(cop.GetComponent<Bot>()->botState, BotState::Chase);
+    EXPECT_FALSE(cone->viewMeshFilter->GetGameObject().IsActiveSelf());
+    EXPECT_EQ(t.scene.ErrorCount(), 0);
+}
+
+} // namespace
