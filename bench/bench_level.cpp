@@ -1,7 +1,8 @@
 // The densest street played headless by the autopilot, as `pickpocket --headless --autopilot`
 // plays it: the whole game scene (managers, canvas, physics, tweens, silent sound) at 60 frames
 // a second of game time. Reports simulated frames per second, and heap allocations in steady
-// frames (frames of play in which nothing was created or destroyed).
+// frames: frames of play in which nothing was created or destroyed and nothing was stolen, hit
+// or slowed.
 #include "app/Autopilot.h"
 #include "core/GameComponents.h"
 #include "core/GameplayManager.h"
@@ -17,6 +18,7 @@
 #include "platform/tween/TweenEngine.h"
 #include "platform/ui/UiEventSystem.h"
 #include "platform/window/Screen.h"
+#include "player/CharMovement.h"
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -80,30 +82,56 @@ struct Game {
     }
 };
 
+// What a frame changed that may allocate by right: objects made or gone, a theft, a hit, mud.
+struct Moment {
+    size_t objects = 0;
+    int coins = 0, hp = 0;
+    bool muddy = false, stumbling = false, playing = false;
+
+    static Moment Of(const Scene& scene) {
+        const GameplayManager& g = *RootManager::gameplayManager;
+        Moment m;
+        m.objects = scene.ObjectCount();
+        m.coins = g.numCoins;
+        m.playing = g.gameState == GameState::InGame;
+        if (const CharMovement* movement = g.movement.TryGet()) {
+            m.hp = movement->charHp;
+            m.muddy = movement->isMuddy;
+            m.stumbling = movement->isStumble;
+        }
+        return m;
+    }
+    bool operator==(const Moment&) const = default;
+};
+
 void BM_AutopilotOnTheDensestStreet(benchmark::State& state) {
     Autopilot* pilot = nullptr;
     Game game(pilot);
     // Into play: the level is built, the menu appears, the autopilot taps start.
     while (!RootManager::gameplayManager || RootManager::gameplayManager->gameState != GameState::InGame) game.Frame();
 
-    long long frames = 0, steadyFrames = 0, steadyAllocations = 0, playFrames = 0;
+    long long frames = 0, steadyFrames = 0, steadyAllocations = 0, playFrames = 0, cleanFrames = 0;
     for (auto _ : state) {
-        const size_t objects = game.scene.ObjectCount();
-        const bool playing = RootManager::gameplayManager->gameState == GameState::InGame;
+        const Moment before_ = Moment::Of(game.scene);
+        const bool playing = before_.playing;
         const long long before = allocations.load(std::memory_order_relaxed);
         game.Frame();
         const long long made = allocations.load(std::memory_order_relaxed) - before;
         ++frames;
         if (playing) ++playFrames;
-        if (playing && game.scene.ObjectCount() == objects) {
+        if (playing && Moment::Of(game.scene) == before_) {
             ++steadyFrames;
             steadyAllocations += made;
+            if (made == 0) ++cleanFrames;
         }
     }
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["playing"] = static_cast<double>(playFrames) / static_cast<double>(frames);
     state.counters["allocs/steady frame"] =
         steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
+    // The rest are frames of other events: a chaser falling on oil, a sound, a delayed call.
+    state.counters["allocation-free steady frames"] =
+        steadyFrames ? static_cast<double>(cleanFrames) / static_cast<double>(steadyFrames) : 0.0;
     state.counters["errors"] = game.scene.ErrorCount();
 }
 BENCHMARK(BM_AutopilotOnTheDensestStreet)->Unit(benchmark::kMicrosecond)->Iterations(6000);

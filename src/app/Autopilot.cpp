@@ -36,7 +36,11 @@ constexpr float CAREFUL_SKILL = 0.7f;
 constexpr float CHASE_HEAD_START = 3.0f; // units ahead of a victim when it starts running
 
 std::vector<Collider*>& ColliderScratch() {
-    static std::vector<Collider*> scratch;
+    static std::vector<Collider*> scratch = [] {
+        std::vector<Collider*> v;
+        v.reserve(512);
+        return v;
+    }();
     return scratch;
 }
 } // namespace
