@@ -24,7 +24,7 @@ def hexc(h, a=1.0):
     return [int(h[0:2], 16) / 255, int(h[2:4], 16) / 255, int(h[4:6], 16) / 255, a]
 
 C = {
-    "asphalt": hexc("5E6672"), "dash": hexc("F7F7F2"), "walk": hexc("F3DEC4"), "walkTile": hexc("E8CFB0"),
+    "asphalt": hexc("5E6672"), "dash": hexc("F7F7F2"), "walk": hexc("E8D2B4"), "walkTile": hexc("D8BE9A"),
     "curb": hexc("DADDE2"), "window": hexc("5BB4EE"), "frame": hexc("FFFFFF"), "door": hexc("9A5B3C"),
     "post": hexc("3D4852"), "bulb": hexc("FFF3A6"), "wood": hexc("D08A4C"), "trunk": hexc("8D6E63"),
     "leaf": hexc("5CCB5F"), "leaf2": hexc("43B649"), "planter": hexc("B9C0C8"), "flowerR": hexc("FF5A6E"),
@@ -350,21 +350,22 @@ def spikes():
 
 
 def saw():
-    """A saw blade standing in a slot along the street, half out of a striped housing."""
+    """A saw blade standing across the lane, half out of a striped housing, teeth up."""
     m = MeshData()
     for k in range(8):
         col = C["red"] if k % 2 == 0 else C["white"]
-        m.box(-0.3, STREET_TOP, -1.2 + k * 0.3, 0.3, 0.12, -0.9 + k * 0.3, col)
-    m.cylinder(0, 0.2, -0.06, 0.06, 0.95, C["metal"], seg=16, axis="x")
-    m.cylinder(0, 0.2, -0.09, 0.09, 0.22, C["red"], seg=8, axis="x")
-    for k in range(16):
-        a = 2 * math.pi * (k + 0.5) / 16
-        y, z = 0.2 + 1.0 * math.cos(a), 1.0 * math.sin(a)
-        if y < 0.1:
+        m.box(-1.2 + k * 0.3, STREET_TOP, -0.22, -0.9 + k * 0.3, 0.14, 0.22, col)
+    m.cylinder(0, 0.25, -0.05, 0.05, 0.85, C["metal"], seg=20, axis="z")
+    m.cylinder(0, 0.25, -0.07, 0.07, 0.55, C["darkMetal"], seg=16, axis="z")
+    m.cylinder(0, 0.25, -0.09, 0.09, 0.2, C["red"], seg=10, axis="z")
+    for k in range(20):
+        a = 2 * math.pi * (k + 0.5) / 20
+        x, y = 0.92 * math.sin(a), 0.25 + 0.92 * math.cos(a)
+        if y < 0.14:
             continue
-        m.cbox(0, y, z, 0.1, 0.16, 0.16, C["darkMetal"])
+        m.cbox(x, y, 0, 0.16, 0.16, 0.06, C["darkMetal"])
     write(PROPS + "/Saw", {"name": "Saw", "tag": "Trap", "layer": "Obstacle",
-                           "components": [{"type": "BoxCollider", "size": [0.5, 1.2, 2.2], "center": [0, 0.6, 0]},
+                           "components": [{"type": "BoxCollider", "size": [2.0, 1.2, 0.45], "center": [0, 0.6, 0]},
                                           renderer(write_mesh("Saw", m))]})
 
 
@@ -419,9 +420,14 @@ def canal(length):
     write(PROPS + "/" + name, {"name": name, "components": [
         {"type": "MeshRenderer", "mesh": write_mesh(name, m), "materials": [MATS + "/Water"], "castShadows": False}]})
     w = MeshData()
-    w.box(-40, -6.0, -0.6, 40, WALK_TOP, 0.0, C["stone"])
+    # Under the street the wall stays below the asphalt, beside it it rises to the pavement.
+    for x0, x1, top in ((-40, -HALF, WALK_TOP), (-HALF, HALF, STREET_TOP - 0.5), (HALF, 40, WALK_TOP)):
+        w.box(x0, -6.0, -0.6, x1, top, 0.0, C["stone"])
     for k in range(40):
-        w.box(-40 + k * 2, WALK_TOP - 0.2, -0.65, -39 + k * 2, WALK_TOP, -0.6, C["stoneDark"])
+        x0 = -40 + k * 2
+        if -HALF - 1 < x0 < HALF:
+            continue
+        w.box(x0, WALK_TOP - 0.2, -0.65, x0 + 1, WALK_TOP, -0.6, C["stoneDark"])
     write(PROPS + "/CanalWall", {"name": "CanalWall", "components": [renderer(write_mesh("CanalWall", w), shadows=False)]})
     return name
 
