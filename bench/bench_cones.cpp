@@ -24,8 +24,12 @@ std::atomic<long long> allocations{0};
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -43,8 +47,10 @@ public:
         scene.AddSystem(world);
         // Façades at x = ±7.1 with gaps between the houses, and a few barriers on the street.
         for (int i = 0; i < HOUSES_PER_SIDE; ++i)
-            for (float side : {-1.0f, 1.0f}) Box({side * 9.1f, 2.5f, i * HOUSE_SPACING}, {4, 5, 5});
-        for (int i = 0; i < 6; ++i) Box({i % 2 ? 1.5f : -1.5f, 0.5f, 8.0f + i * 14}, {2.5f, 1, 0.4f});
+            for (float side : {-1.0f, 1.0f})
+                Box({side * 9.1f, 2.5f, i * HOUSE_SPACING}, {4, 5, 5});
+        for (int i = 0; i < 6; ++i)
+            Box({i % 2 ? 1.5f : -1.5f, 0.5f, 8.0f + i * 14}, {2.5f, 1, 0.4f});
         // Cops near the sidewalks, looking across toward the façades and the street.
         Random& random = scene.GetRandom();
         for (int i = 0; i < coneCount; ++i) {
@@ -53,7 +59,8 @@ public:
             const float yaw = side * random.Range(30.0f, 150.0f);
             cones.push_back(&Cone(position, yaw));
         }
-        for (int i = 0; i < 3; ++i) scene.Frame(FRAME); // starts, first drawings, buffers grown
+        for (int i = 0; i < 3; ++i)
+            scene.Frame(FRAME); // starts, first drawings, buffers grown
     }
 
 private:
@@ -96,16 +103,21 @@ void RunFrames(benchmark::State& state, int coneCount) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
     if (coneCount > 0) {
         size_t points = 0;
-        for (FieldOfView* c : street.cones) points += c->ViewPoints().size();
+        for (FieldOfView* c : street.cones)
+            points += c->ViewPoints().size();
         state.counters["rim_points_per_cone"] = static_cast<double>(points) / coneCount;
         // Seconds of frame per cone, the street's own share included (subtract BM_StreetWithoutCones).
         state.counters["per_cone"] = benchmark::Counter(static_cast<double>(frames) * coneCount,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 }
 
-void BM_StreetWithoutCones(benchmark::State& state) { RunFrames(state, 0); }
-void BM_ConesBesideBuildings(benchmark::State& state) { RunFrames(state, static_cast<int>(state.range(0))); }
+void BM_StreetWithoutCones(benchmark::State& state) {
+    RunFrames(state, 0);
+}
+void BM_ConesBesideBuildings(benchmark::State& state) {
+    RunFrames(state, static_cast<int>(state.range(0)));
+}
 
 BENCHMARK(BM_StreetWithoutCones)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConesBesideBuildings)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);

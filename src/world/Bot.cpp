@@ -43,9 +43,13 @@ void Bot::FixedUpdate() {
     ActState();
 }
 
-void Bot::Angry() { Animate(AnimationType::Angry); }
+void Bot::Angry() {
+    Animate(AnimationType::Angry);
+}
 
-void Bot::Animate(AnimationType type) { animator->SetAnimation(type, -1, true, false, false, 0); }
+void Bot::Animate(AnimationType type) {
+    animator->SetAnimation(type, -1, true, false, false, 0);
+}
 
 void Bot::ChaseTo(GameObject& chasedObject, ChaseCause cause) {
     const bool alreadyChasing = botState == BotState::Chase && targetObject == &chasedObject;
@@ -55,7 +59,8 @@ void Bot::ChaseTo(GameObject& chasedObject, ChaseCause cause) {
     TraceStateChange();
     Trace& trace = GetScene().GetTrace();
     if (trace.Enabled())
-        trace.Event("chase", {{"bot", GetGameObject().name}, {"cause", cause == ChaseCause::Sight ? "sight" : "theft"}});
+        trace.Event("chase",
+                    {{"bot", GetGameObject().name}, {"cause", cause == ChaseCause::Sight ? "sight" : "theft"}});
 }
 
 float Bot::GetDirection(const glm::vec3& targetPos) const {
@@ -133,8 +138,10 @@ void Bot::Fall() {
         }
     };
     AnimationManager* manager = animator->animManager ? animator->animManager : RootManager::animManager;
-    if (manager) manager->CallAfter(recover, FALL_RECOVERY_SECONDS);
-    else StartRoutine(RecoverAfter(recover));
+    if (manager)
+        manager->CallAfter(recover, FALL_RECOVERY_SECONDS);
+    else
+        StartRoutine(RecoverAfter(recover));
 }
 
 Routine Bot::RecoverAfter(std::function<void()> recover) {
@@ -151,7 +158,8 @@ void Bot::TraceStateChange() {
     if (botState == tracedState) return;
     Trace& trace = GetScene().GetTrace();
     if (trace.Enabled())
-        trace.Event("bot_state",
-                    {{"bot", GetGameObject().name}, {"from", BotStateName(tracedState)}, {"to", BotStateName(botState)}});
+        trace.Event(
+            "bot_state",
+            {{"bot", GetGameObject().name}, {"from", BotStateName(tracedState)}, {"to", BotStateName(botState)}});
     tracedState = botState;
 }

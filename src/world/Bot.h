@@ -24,8 +24,8 @@ enum class ChaseCause { Theft = 0, Sight = 1 };
 class Bot : public Behaviour {
 public:
     // Run-time state.
-    float chaseSpeed = 5.25f; // redrawn in the start step from 4.25 … 5.25
-    float patrolSpeed = 1;    // redrawn in the start step from 0.8 … 1.5
+    float chaseSpeed = 5.25f;            // redrawn in the start step from 4.25 … 5.25
+    float patrolSpeed = 1;               // redrawn in the start step from 0.8 … 1.5
     Ref<GameObject> activeTriggerObject; // the last trigger volume entered
     glm::vec3 patrolPos{0.0f};           // set by the session controller for patrollers
     bool gotHit = false;                 // the thief ran into this body

@@ -67,7 +67,8 @@ void FieldOfView::VisitFields(FieldVisitor& v) {
 void FieldOfView::Validate() const {
     if (!unknownLayers.empty()) throw InvalidDataError("unknown layer " + unknownLayers + " in a mask");
     if (!(viewRadius >= 0)) throw InvalidDataError("viewRadius must not be negative");
-    if (!(viewAngle > 0 && viewAngle <= 360)) throw InvalidDataError("viewAngle must be above 0 and at most 360 degrees");
+    if (!(viewAngle > 0 && viewAngle <= 360))
+        throw InvalidDataError("viewAngle must be above 0 and at most 360 degrees");
     if (!(meshResolution > 0)) throw InvalidDataError("meshResolution must be above 0");
     if (StepCount(viewAngle, meshResolution) < 1)
         throw InvalidDataError("viewAngle " + std::to_string(viewAngle) + " times meshResolution " +

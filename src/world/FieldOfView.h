@@ -43,13 +43,13 @@ public:
     bool mainModem = false; // locks the cone: SetActive requests are ignored while set
     bool isActive = false;
     float viewRadius = 0;
-    float viewAngle = 0; // degrees, centred on the cop's forward direction
+    float viewAngle = 0;       // degrees, centred on the cop's forward direction
     unsigned targetMask = 0;   // layers of things that can be seen (a list of layer names in data)
     unsigned obstacleMask = 0; // layers of things that block sight
     float meshResolution = 0;  // rays per degree of the drawn fan
     int edgeResolveIterations = 0;
-    float edgeDstThreshold = 0; // a jump between neighbouring rays' distances that counts as an edge
-    float maskCutawayDst = 0.1f; // outer vertices are pushed this far along the cone's local forward
+    float edgeDstThreshold = 0;       // a jump between neighbouring rays' distances that counts as an edge
+    float maskCutawayDst = 0.1f;      // outer vertices are pushed this far along the cone's local forward
     Ref<MeshRenderer> viewMeshFilter; // the display object that shows the fan
 
     // Run-time state.
@@ -96,9 +96,9 @@ private:
     float WorldYaw() const;
     Routine AnimateViewProps(float _viewRadius, float _viewAngle);
 
-    Ref<Bot> bot;                // the cop sent chasing
-    PhysicsWorld* physics = nullptr; // the world of the current search or drawing
-    std::vector<Collider*> overlaps; // reused by every search
+    Ref<Bot> bot;                      // the cop sent chasing
+    PhysicsWorld* physics = nullptr;   // the world of the current search or drawing
+    std::vector<Collider*> overlaps;   // reused by every search
     std::vector<glm::vec3> viewPoints; // reused by every drawing
     // Layer names of the masks that were not known, reported by Validate.
     std::string unknownLayers;

@@ -6,7 +6,9 @@
 
 namespace {
 
-glm::vec3 Horizontal(const glm::vec3& v) { return {v.x, 0, v.z}; }
+glm::vec3 Horizontal(const glm::vec3& v) {
+    return {v.x, 0, v.z};
+}
 
 struct HeadingCase {
     const char* name;
@@ -18,11 +20,12 @@ TEST(BotHeading, GetDirectionIsAYawInEveryQuadrantMeasuredFromStreetForward) {
     BotTestScene t;
     Bot& bot = t.MakeBot("Walker", {1, 0, 2});
     const HeadingCase cases[] = {
-        {"ahead", {1, 0, 5}, 0},         {"front right", {2, 0, 3}, 45},  {"right", {4, 0, 2}, 90},
-        {"back right", {2, 0, 1}, 135},  {"behind", {1, 0, -1}, 180},     {"back left", {0, 0, 1}, 225},
-        {"left", {-3, 0, 2}, 270},       {"front left", {0, 0, 3}, 315},  {"height ignored", {2, 7, 3}, 45},
+        {"ahead", {1, 0, 5}, 0},        {"front right", {2, 0, 3}, 45}, {"right", {4, 0, 2}, 90},
+        {"back right", {2, 0, 1}, 135}, {"behind", {1, 0, -1}, 180},    {"back left", {0, 0, 1}, 225},
+        {"left", {-3, 0, 2}, 270},      {"front left", {0, 0, 3}, 315}, {"height ignored", {2, 7, 3}, 45},
     };
-    for (const HeadingCase& c : cases) EXPECT_NEAR(bot.GetDirection(c.target), c.expected, 1e-3f) << c.name;
+    for (const HeadingCase& c : cases)
+        EXPECT_NEAR(bot.GetDirection(c.target), c.expected, 1e-3f) << c.name;
 }
 
 TEST(BotHeading, AHairLeftOfAheadReducesTo0And360NeverOccurs) {
@@ -39,7 +42,8 @@ TEST(BotHeading, AHairLeftOfAheadReducesTo0And360NeverOccurs) {
 TEST(BotStart, SpeedsAreDrawnWithinTheirRangesAndDiffer) {
     BotTestScene t;
     std::vector<Bot*> bots;
-    for (int i = 0; i < 12; ++i) bots.push_back(&t.MakeBot("Bot" + std::to_string(i), {i * 2.0f, 0, 0}));
+    for (int i = 0; i < 12; ++i)
+        bots.push_back(&t.MakeBot("Bot" + std::to_string(i), {i * 2.0f, 0, 0}));
     t.Step();
     float lowest = 99, highest = 0;
     for (Bot* b : bots) {
@@ -207,7 +211,8 @@ TEST_F(BotOil, CrossingTheSameOilTwiceInARowFallsOnceAndAnotherOilFallsAgain) {
 
     // The thief doubles back behind the oil: the chaser crosses it again without falling.
     thief->GetTransform().SetPosition({0, 0.9f, -30});
-    for (int i = 0; i < 250 && bot.GetTransform().GetPosition().z > -3; ++i) t.Step();
+    for (int i = 0; i < 250 && bot.GetTransform().GetPosition().z > -3; ++i)
+        t.Step();
     ASSERT_LT(bot.GetTransform().GetPosition().z, 0.0f);
     EXPECT_EQ(Falls(), 1);
 
@@ -222,7 +227,7 @@ TEST_F(BotOil, PedestriansThatAreNotChasingWalkOverOil) {
     Bot& patroller = t.MakeBot("Patroller", {0, 0, 0}, BotState::Patrol);
     patroller.patrolPos = {0, 0, 3};
     Bot& idle = t.MakeBot("Idle", {2, 0, 3}); // stands in the oil from the start
-    t.Step(600); // several crossings
+    t.Step(600);                              // several crossings
     EXPECT_EQ(Falls("Patroller"), 0);
     EXPECT_EQ(Falls("Idle"), 0);
     EXPECT_EQ(patroller.botState, BotState::Patrol);
@@ -242,7 +247,8 @@ TEST(BotLevelEnd, WhenTheThiefDiesOnlyChasersDanceFacingHimAndOthersStopSteering
     t.Step(5);
 
     // The session controller's death stage.
-    for (Bot* b : {&chaser, &patroller, &bystander}) b->botState = BotState::Win;
+    for (Bot* b : {&chaser, &patroller, &bystander})
+        b->botState = BotState::Win;
     const glm::vec3 patrolVelocity = patroller.rigidbody->GetVelocity();
     const bool patrolLeg = patroller.isPatrolCompleted;
     const glm::quat bystanderTurn = bystander.GetTransform().GetRotation();
@@ -250,7 +256,8 @@ TEST(BotLevelEnd, WhenTheThiefDiesOnlyChasersDanceFacingHimAndOthersStopSteering
     t.Step(100);
 
     EXPECT_EQ(chaser.animator->currentAnimationType, AnimationType::Dance);
-    const glm::vec3 toThief = glm::normalize(Horizontal(thief.GetTransform().GetPosition() - chaser.GetTransform().GetPosition()));
+    const glm::vec3 toThief =
+        glm::normalize(Horizontal(thief.GetTransform().GetPosition() - chaser.GetTransform().GetPosition()));
     EXPECT_GT(glm::dot(glm::normalize(Horizontal(chaser.GetTransform().Forward())), toThief), 0.999f);
 
     EXPECT_EQ(patroller.animator->currentAnimationType, AnimationType::Walk);
@@ -279,7 +286,8 @@ TEST(BotLevelEnd, WhenTheThiefWinsEveryoneIsAngryAndStopsSteering) {
     const glm::vec3 chaseVelocity = chaser.rigidbody->GetVelocity();
     thief.GetTransform().SetPosition({4, 0.9f, 0});
     t.Step(30);
-    for (Bot* b : {&chaser, &patroller}) EXPECT_EQ(b->animator->currentAnimationType, AnimationType::Angry);
+    for (Bot* b : {&chaser, &patroller})
+        EXPECT_EQ(b->animator->currentAnimationType, AnimationType::Angry);
     EXPECT_NEAR(glm::distance(chaser.rigidbody->GetVelocity(), chaseVelocity), 0.0f, 1e-4f);
     EXPECT_EQ(t.CountEvents("bot_state", "Chaser", "to", "Lose"), 1);
 }
@@ -291,7 +299,8 @@ TEST(BotLevelEnd, AFallRecoveryDueAfterTheEndSetsChaseAgain) {
     Bot& chaser = t.MakeBot("Chaser", {0, 0, 0});
     t.Step();
     chaser.ChaseTo(thief);
-    for (int i = 0; i < 100 && chaser.botState != BotState::Fall; ++i) t.Step();
+    for (int i = 0; i < 100 && chaser.botState != BotState::Fall; ++i)
+        t.Step();
     ASSERT_EQ(chaser.botState, BotState::Fall);
     chaser.botState = BotState::Lose;
     t.Step(110);

@@ -29,15 +29,16 @@ public:
     BotTestScene() {
         RootManager::Clear();
         scene.AddSystem(world);
-        scene.GetTrace().SetListener([](void* self, const Trace::Fields& line) {
-            static_cast<BotTestScene*>(self)->events.push_back(line);
-        }, this);
+        scene.GetTrace().SetListener(
+            [](void* self, const Trace::Fields& line) { static_cast<BotTestScene*>(self)->events.push_back(line); },
+            this);
         scene.CreateObject("Managers").AddComponent<AnimationManager>();
     }
     ~BotTestScene() { RootManager::Clear(); }
 
     void Step(int steps = 1) {
-        for (int i = 0; i < steps; ++i) scene.Frame(GameClock::FIXED_STEP);
+        for (int i = 0; i < steps; ++i)
+            scene.Frame(GameClock::FIXED_STEP);
     }
 
     // A pedestrian as the templates build one: body, solid capsule, animation registry.

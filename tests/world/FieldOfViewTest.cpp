@@ -20,11 +20,17 @@ float YawOf(const glm::vec3& p, const glm::vec3& origin) {
     return std::atan2(p.x - origin.x, p.z - origin.z) / DEG;
 }
 
-Bot& CopOf(FieldOfView& cone) { return *cone.GetGameObject().GetComponentInParent<Bot>(); }
-GameObject& ViewOf(FieldOfView& cone) { return cone.viewMeshFilter->GetGameObject(); }
+Bot& CopOf(FieldOfView& cone) {
+    return *cone.GetGameObject().GetComponentInParent<Bot>();
+}
+GameObject& ViewOf(FieldOfView& cone) {
+    return cone.viewMeshFilter->GetGameObject();
+}
 
 // Runs whole searches (0.2 s each).
-void Searches(BotTestScene& t, int count) { t.Step(count * 10 + 1); }
+void Searches(BotTestScene& t, int count) {
+    t.Step(count * 10 + 1);
+}
 
 struct BorderCase {
     float viewAngle;
@@ -34,8 +40,8 @@ struct BorderCase {
 
 TEST(FieldOfViewSight, ATargetOnTheBorderAngleIsNotSeenAndJustInsideIs) {
     const BorderCase cases[] = {
-        {90, 45, false},  {90, -45, false}, {90, 44.5f, true}, {90, -44.5f, true}, {60, 30, false},
-        {60, 29.5f, true}, {180, 90, false}, {180, -89.5f, true}, {90, 0, true},   {90, 120, false},
+        {90, 45, false},   {90, -45, false}, {90, 44.5f, true},   {90, -44.5f, true}, {60, 30, false},
+        {60, 29.5f, true}, {180, 90, false}, {180, -89.5f, true}, {90, 0, true},      {90, 120, false},
     };
     for (const BorderCase& c : cases) {
         BotTestScene t;
