@@ -1,5 +1,4 @@
 #include "core/AnimationManager.h"
-#include "core/EndLevelStandIn.h"
 #include "core/FrameRateLimiter.h"
 #include "core/GameComponents.h"
 #include "core/GameplayManager.h"
@@ -12,5 +11,4 @@ void RegisterCoreComponents() {
     r.Register<LevelManager>("LevelManager");
     r.Register<AnimationManager>("AnimationManager");
     r.Register<FrameRateLimiter>("FrameRateLimiter");
-    r.Register<EndLevelStandIn>("EndLevelStandIn");
 }
