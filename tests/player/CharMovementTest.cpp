@@ -2,7 +2,9 @@
 // percent of the screen width, the caps, the street's edges, falling, and the slowdowns.
 #include "core/GameplayFixture.h"
 #include "core/TransformExtensions.h"
+#include "platform/render/Material.h"
 #include "platform/render/SpriteRenderer.h"
+#include "player/AnimationEventController.h"
 #include "player/CharInteractor.h"
 #include <cmath>
 
@@ -209,6 +211,32 @@ TEST_F(CharMovementTest, TheLastHitPointHidesItsBarAndTheMarkerAndKills) {
     EXPECT_FALSE(m.interactor->area->GetGameObject().IsActiveSelf());
     ASSERT_EQ(Events("death").size(), 1u);
     EXPECT_EQ(Events("death")[0]["cause"], "hp");
+}
+
+TEST_F(CharMovementTest, FootPrintsAppearOnlyInMudAndFadeAway) {
+    AnimationEventController& feet = *gameplay->player->GetComponent<AnimationEventController>();
+    feet.FeetTouch(AnimationEventController::LEFT_FOOT);
+    EXPECT_EQ(scene.Find("FootPrint"), nullptr);
+
+    Movement().StartSlow();
+    feet.FeetTouch(AnimationEventController::LEFT_FOOT);
+    GameObject* print = scene.Find("FootPrint");
+    ASSERT_NE(print, nullptr);
+    Ref<GameObject> kept(print);
+    const glm::vec3 foot = feet.leftF->GetTransform().GetPosition();
+    EXPECT_NEAR(glm::distance(print->GetTransform().GetPosition(), foot), 0.0f, 1e-4f);
+    Renderer* renderer = print->GetComponentInChildren<Renderer>(true);
+    ASSERT_NE(renderer, nullptr);
+    Run(2.95);
+    ASSERT_TRUE(kept);
+    const glm::vec4 faded = renderer->GetMaterial()->color;
+    EXPECT_NEAR(faded.a, 0.05f, 1e-3f);
+    EXPECT_NEAR(faded.r + faded.g + faded.b, 0.0f, 1e-3f);
+    // It faded its own material: another print starts bright.
+    GameObject& other = scene.Instantiate(*gameplay->prefabs.at("fPrefab"));
+    EXPECT_GT(other.GetComponentInChildren<Renderer>(true)->GetMaterial()->color.a, 0.5f);
+    Run(0.1);
+    EXPECT_FALSE(kept);
 }
 
 TEST_F(CharMovementTest, TheWinRunGoesStraightWhateverTheFinger) {
