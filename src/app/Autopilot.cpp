@@ -50,6 +50,8 @@ Autopilot::Autopilot(Scene& scene) : scene(scene), random(scene.GetRandom().Next
     street.reserve(16);
     people.reserve(64);
     seen.reserve(64);
+    nearHazards.reserve(64);
+    nearStreet.reserve(16);
 }
 
 void Autopilot::Tap(int64_t frame, float x, float y) {
@@ -219,6 +221,13 @@ float Autopilot::PlanLane() {
     if (Collider* c = gameplay->player->GetComponentInChildren<Collider>()) thiefRadius = c->GetBounds().extents.x;
 
     LookAtPeople(thief, speed, thiefRadius);
+    // Only what lies within the look ahead counts this frame.
+    nearHazards.clear();
+    for (const Hazard& hz : hazards)
+        if (hz.noticed && hz.box.maxZ >= thief.z - thiefRadius && hz.box.minZ <= thief.z + LOOKAHEAD) nearHazards.push_back(hz);
+    nearStreet.clear();
+    for (const Box& b : street)
+        if (b.maxZ >= thief.z && b.minZ <= thief.z + LOOKAHEAD) nearStreet.push_back(b);
     float best = targetX;
     float bestCost = 1e30f;
     for (int i = 0; i < LANE_COUNT; ++i) {
@@ -241,8 +250,7 @@ float Autopilot::LaneCost(float lane, const glm::vec3& thief, float speed, float
     float cost = MOVE_COST * std::abs(lane - thief.x) + CENTRE_COST * std::abs(lane);
     if (std::abs(lane - targetX) > 0.25f) cost += SWITCH_COST;
 
-    for (const Hazard& hz : hazards) {
-        if (!hz.noticed || hz.box.maxZ < thief.z - r || hz.box.minZ > thief.z + LOOKAHEAD) continue;
+    for (const Hazard& hz : nearHazards) {
         const float xa = xAt(hz.box.minZ - thief.z - r);
         const float xb = xAt(hz.box.maxZ - thief.z + r);
         const float lo = std::min(xa, xb), hi = std::max(xa, xb);
@@ -252,7 +260,7 @@ float Autopilot::LaneCost(float lane, const glm::vec3& thief, float speed, float
     for (float dz = 0; dz <= LOOKAHEAD; dz += STREET_SAMPLE_STEP) {
         const float x = xAt(dz), z = thief.z + dz;
         bool onStreet = false;
-        for (const Box& b : street)
+        for (const Box& b : nearStreet)
             if (z >= b.minZ && z <= b.maxZ && x - r * 0.5f >= b.minX && x + r * 0.5f <= b.maxX) {
                 onStreet = true;
                 break;

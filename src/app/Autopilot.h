@@ -96,6 +96,8 @@ private:
     std::vector<Box> street;
     std::vector<Person> people;
     std::vector<Seen> seen; // rebuilt every frame, capacity kept
+    std::vector<Hazard> nearHazards; // the noticed ones within the look ahead, every frame
+    std::vector<Box> nearStreet;
     std::vector<Button*> buttons; // scratch for looking at the canvas
     float skill = 1;
 
