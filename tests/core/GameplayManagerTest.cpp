@@ -4,6 +4,7 @@
 #include "platform/camera/VirtualCamera.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/text/TextMesh.h"
+#include "platform/ui/Canvas.h"
 #include "ui/EndLevelUIController.h"
 #include <algorithm>
 #include <cmath>
@@ -219,6 +220,21 @@ TEST_F(GameplayManagerTest, StolenCoinsAreSavedAtOnceAndKeptAfterALostLevel) {
     EXPECT_FALSE(gameplay->player);
     EXPECT_FALSE(gameplay->world);
     EXPECT_TRUE(gameplay->bots.empty());
+}
+
+TEST_F(GameplayManagerTest, AFaultInTheCoinFlightCannotLoseStolenCoins) {
+    Launch(EMPTY_STREET);
+    Play();
+    const int before = SavedCoins();
+    // The coin counter's label is gone: the flight to it fails.
+    Transform* label = Canvas::FindDeep(gui->GetTransform(), "CollectibleText");
+    ASSERT_NE(label, nullptr);
+    scene.Destroy(label->GetGameObject());
+    Frame();
+    EXPECT_THROW(gameplay->GainCoin(Thief().GetPosition(), 75), GameError);
+    EXPECT_EQ(SavedCoins(), before + 75);
+    EXPECT_EQ(store.GetInt(PlayerPreferences::COIN), before + 75);
+    EXPECT_EQ(gameplay->numCoins, 75);
 }
 
 TEST_F(GameplayManagerTest, EndSessionBanksTheBonusAboveOne) {
