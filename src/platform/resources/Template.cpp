@@ -258,11 +258,11 @@ Template::Node Template::ParseNode(const json& j, int depth) const {
         for (const json& c : j["components"]) {
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
                 throw InvalidDataError(where + ": every component needs a \"type\"");
-            ComponentSpec spec;
-            spec.type = c["type"].get<std::string>();
-            spec.enabled = c.value("enabled", true);
-            spec.fields = c;
-            n.components.push_back(std::move(spec));
+            ComponentEntry entry;
+            entry.type = c["type"].get<std::string>();
+            entry.enabled = c.value("enabled", true);
+            entry.fields = c;
+            n.components.push_back(std::move(entry));
         }
     }
     if (j.contains("children")) {
@@ -273,15 +273,15 @@ Template::Node Template::ParseNode(const json& j, int depth) const {
 }
 
 void Template::ValidateNode(const Node& node) const {
-    for (const ComponentSpec& spec : node.components) {
-        const std::string where = path + ": " + spec.type + " on \"" + node.name + "\"";
+    for (const ComponentEntry& entry : node.components) {
+        const std::string where = path + ": " + entry.type + " on \"" + node.name + "\"";
         std::unique_ptr<Component> probe;
         try {
-            probe = ComponentRegistry::Instance().Create(spec.type);
+            probe = ComponentRegistry::Instance().Create(entry.type);
         } catch (const GameError& e) {
             throw InvalidDataError(path + ": " + e.what());
         }
-        ReadComponentFields(*probe, spec.fields, where, false, nullptr, false);
+        ReadComponentFields(*probe, entry.fields, where, false, nullptr, false);
         try {
             probe->Validate();
         } catch (const GameError& e) {
@@ -318,13 +318,13 @@ GameObject& Template::Build(Scene& scene, const Node& node, Transform* parent, P
     if (node.scale) t.SetLocalScale(*node.scale);
     if (node.active) object->SetActive(*node.active);
 
-    for (const ComponentSpec& spec : node.components) {
-        auto component = ComponentRegistry::Instance().Create(spec.type);
-        const std::string where = path + ": " + spec.type + " on \"" + node.name + "\"";
-        ReadComponentFields(*component, spec.fields, where, false, nullptr);
+    for (const ComponentEntry& entry : node.components) {
+        auto component = ComponentRegistry::Instance().Create(entry.type);
+        const std::string where = path + ": " + entry.type + " on \"" + node.name + "\"";
+        ReadComponentFields(*component, entry.fields, where, false, nullptr);
         Component& added = object->AddComponent(std::move(component));
-        if (auto* b = dynamic_cast<Behaviour*>(&added)) b->SetEnabled(spec.enabled);
-        refs.items.push_back({&added, &spec.fields, where});
+        if (auto* b = dynamic_cast<Behaviour*>(&added)) b->SetEnabled(entry.enabled);
+        refs.items.push_back({&added, &entry.fields, where});
     }
     for (const Node& c : node.children) Build(scene, c, &t, refs);
     return *object;

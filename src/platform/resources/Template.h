@@ -38,7 +38,7 @@ public:
     GameObject& Instantiate(Scene& scene, Transform* parent = nullptr, const glm::vec3* position = nullptr,
                             const glm::quat* rotation = nullptr) const;
 
-    struct ComponentSpec {
+    struct ComponentEntry {
         std::string type;
         bool enabled = true;
         nlohmann::json fields;
@@ -49,7 +49,7 @@ public:
         std::optional<int> layer;
         std::optional<bool> active;
         std::optional<glm::vec3> position, rotation, scale;
-        std::vector<ComponentSpec> components;
+        std::vector<ComponentEntry> components;
         std::vector<Node> children;
         std::shared_ptr<const Template> prefab;
     };
