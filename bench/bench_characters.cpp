@@ -9,15 +9,13 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
-#include <atomic>
+#include "AllocationCounter.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
 namespace {
-
-std::atomic<long long> allocations{0};
 
 constexpr int CHARACTERS = 60;
 constexpr float FRAME = 1.0f / 60;
@@ -78,12 +76,3 @@ void BM_AnimateAndSkinSixtyCharacters(benchmark::State& state) {
 BENCHMARK(BM_AnimateAndSkinSixtyCharacters)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-// Counts every allocation of the program, so the benchmark can report allocations per frame.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }

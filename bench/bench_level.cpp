@@ -19,23 +19,10 @@
 #include "platform/ui/UiEventSystem.h"
 #include "platform/window/Screen.h"
 #include "player/CharMovement.h"
-#include <atomic>
+#include "AllocationCounter.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <new>
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-// Kept out of line so that the compiler does not pair an inlined malloc or free with new or delete.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
-#include <atomic>
+#include "AllocationCounter.h"
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
@@ -16,22 +16,7 @@
 #include <new>
 #include <vector>
 
-// Every heap allocation of the program is counted, so the steady steps can show they make none.
-namespace {
-std::atomic<long long> allocations{0};
-}
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
 // Kept out of line so that the compiler does not pair the inlined free with a built-in new.
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 

@@ -12,15 +12,13 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEventSystem.h"
 #include "platform/window/Screen.h"
-#include <atomic>
+#include "AllocationCounter.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <new>
 #include <string>
 
 namespace {
-
-std::atomic<long long> allocations{0};
 
 struct Sampler {
     UiEventSystem events;
@@ -105,16 +103,3 @@ void BM_CountingLabel(benchmark::State& state) {
 BENCHMARK(BM_CountingLabel)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-// Counts every allocation of the program, so the benchmark can report allocations per frame.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
