@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/core/GameError.h"
+#include "platform/physics/CapsuleBoxAlgorithm.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/Physics.h"
@@ -27,6 +28,7 @@ constexpr float PLACEHOLDER_RADIUS = 0.01f;
 constexpr int BROADPHASE_GROUP = 1;
 constexpr int BROADPHASE_MASK = -1;
 constexpr int LAYER_COUNT = 32;
+constexpr int SOLVER_ITERATIONS = 6;
 
 struct Pose {
     glm::vec3 position{0.0f};
@@ -230,6 +232,7 @@ struct OverlapQuery final : btCollisionWorld::ContactResultCallback {
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
+    CapsuleBoxAlgorithm::Registration capsuleBox; // outlives the dispatcher that points to it
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -252,6 +255,10 @@ struct PhysicsWorld::Impl {
     Impl() {
         matrix.fill(0xFFFFFFFFu);
         filter.matrix = matrix.data();
+        capsuleBox.Install(dispatcher);
+        // Bodies in the street seldom rest on one another: six solver passes settle their contacts.
+        // (Islands stay split: only that path leaves trigger manifolds out of the solver.)
+        world.getSolverInfo().m_numIterations = SOLVER_ITERATIONS;
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(ToBt(gravity));
         // Static objects are refreshed by hand when they move; the rest are active.
