@@ -9,4 +9,7 @@ void RegisterWorldComponents() {
     r.Register<Bot>("Bot");
     r.Register<FieldOfView>("FieldOfView");
     r.Register<PeopleController>("PeopleController");
+    RegisterSlicingComponents();
+    RegisterPropComponents();
+    RegisterNameComponents();
 }
