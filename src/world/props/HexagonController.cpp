@@ -1,0 +1,75 @@
+#include "world/props/HexagonController.h"
+
+#include "platform/core/GameError.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tween/Tweens.h"
+
+namespace {
+// The renderer's own copy of the material in `slot`, made once and kept in that slot.
+std::shared_ptr<Material> OwnMaterial(Renderer& renderer, size_t slot) {
+    if (slot == 0) return renderer.GetMaterial();
+    auto& materials = renderer.sharedMaterials;
+    if (slot >= materials.size() || !materials[slot])
+        throw NullReferenceError("\"" + renderer.GetGameObject().name + "\" has no material " + std::to_string(slot) +
+                                 " to colour");
+    materials[slot] = materials[slot]->Instance();
+    return materials[slot];
+}
+} // namespace
+
+void HexagonController::SetHexagon(const glm::vec4& setBaseColor, const glm::vec4& setOutlineColor,
+                                   const glm::vec4& setTouchedColor, float setHexagonDecayTime, bool setIsRegenerating,
+                                   float setRegenTime, const glm::vec3& setBaseScale) {
+    // 1. Colours, times and the regeneration flag.
+    baseColor = setBaseColor;
+    outlineColor = setOutlineColor;
+    touchedColor = setTouchedColor;
+    hexagonDecayTime = setHexagonDecayTime;
+    isRegenerating = setIsRegenerating;
+    regenTime = setRegenTime;
+
+    // 2. The resting size, and the resting height the tile stands at now.
+    Transform& tile = GetTransform();
+    tile.SetLocalScale(setBaseScale);
+    baseScale = setBaseScale;
+    baseHeight = tile.GetPosition().y;
+
+    // 3. Colour the tile's own materials.
+    Renderer& renderer = *Ref<Renderer>(GetGameObject().GetComponent<Renderer>());
+    baseRenderer = OwnMaterial(renderer, 0);
+    outlineRenderer = OwnMaterial(renderer, 1);
+    baseRenderer->color = baseColor;
+    outlineRenderer->color = outlineColor;
+}
+
+void HexagonController::HexagonTouched() {
+    if (isTouched) return;
+    isTouched = true;
+    Ref<HexagonController> self(this);
+    Tweens::Color(outlineRenderer, baseColor, hexagonDecayTime);
+    Tweens::Color(baseRenderer, touchedColor, hexagonDecayTime).OnComplete([self] {
+        if (self) self->Collapse();
+    });
+}
+
+void HexagonController::Collapse() {
+    Transform& tile = GetTransform();
+    Tweens::MoveY(tile, tile.GetPosition().y - SINK_DISTANCE, COLLAPSE_SECONDS);
+    Tweens::Scale(tile, glm::vec3(0.0f), COLLAPSE_SECONDS);
+    Tweens::Color(baseRenderer, COLLAPSED_COLOR, COLLAPSE_SECONDS);
+    if (!isRegenerating) return;
+
+    // Made after the grey tween, the way back to the base colour runs after it in every update
+    // and wins: a regenerating tile gets its colours back while it sinks.
+    Ref<HexagonController> self(this);
+    Tweens::Color(outlineRenderer, outlineColor, COLLAPSE_SECONDS);
+    Tweens::Color(baseRenderer, baseColor, COLLAPSE_SECONDS).OnComplete([self] {
+        if (self) self->isTouched = false;
+    });
+    // Back to the resting height, not to where this collapse began: a tile touched again while
+    // still sunk would otherwise come back up only as far as the sunk height.
+    Tweens::MoveY(tile, baseHeight, RISE_SECONDS).SetDelay(regenTime);
+    Tweens::Scale(tile, baseScale, RISE_SECONDS).SetDelay(regenTime);
+}
