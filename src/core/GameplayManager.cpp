@@ -58,6 +58,8 @@ void GameplayManager::LoadResources() {
     prefabs["FoV"] = ResourceLoader::LoadPrefab("Mats-Shader/ConeVision/FoVPrefab");
     prefabs["Player"] = ResourceLoader::LoadPrefab("Prefabs/Player/Player");
     prefabs["fPrefab"] = ResourceLoader::LoadPrefab("Prefabs/Player/fPrefab");
+    // Loaded on wake-up, so even a name tag that starts with the scene finds the flags.
+    flagIcons = ResourceLoader::LoadFlagIcons();
 }
 
 void GameplayManager::Start() {

@@ -1,6 +1,7 @@
 #include "core/ResourceLoader.h"
 
 #include "platform/core/GameError.h"
+#include "platform/render/Sprite.h"
 
 void ResourceLoader::RequireExists(bool exists, std::type_index type, const std::string& path, bool pathInMessage) {
     if (exists) return;
@@ -17,3 +18,5 @@ void ResourceLoader::RequireExists(bool exists, std::type_index type, const std:
 std::shared_ptr<Template> ResourceLoader::LoadPrefab(const std::string& path) { return LoadAsset<Template>(path); }
 
 std::vector<std::shared_ptr<Template>> ResourceLoader::LoadHatObjects() { return LoadAllAssets<Template>("Prefabs/Shop/Hats"); }
+
+std::vector<std::shared_ptr<Sprite>> ResourceLoader::LoadFlagIcons() { return LoadAllAssets<Sprite>("Canvas/Flags"); }

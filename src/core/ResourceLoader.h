@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+class Sprite;
+
 class ResourceLoader {
 public:
     static constexpr const char* ERROR_TEXT = "...no file found - please check the configuration";
 
     static std::shared_ptr<Template> LoadPrefab(const std::string& path);
+    // Every flag sprite under "Canvas/Flags", for the name tags.
+    static std::vector<std::shared_ptr<Sprite>> LoadFlagIcons();
     // Every hat template under "Prefabs/Shop/Hats".
     static std::vector<std::shared_ptr<Template>> LoadHatObjects();
 

@@ -87,6 +87,13 @@ std::shared_ptr<void> Resources::LoadErased(std::type_index type, const std::str
     return asset;
 }
 
+void Resources::ReleaseErased(std::type_index type, const std::string& path) {
+    auto hit = cache.find(std::make_pair(type, path));
+    if (hit == cache.end()) return;
+    pathsByAsset.erase(hit->second.get());
+    cache.erase(hit);
+}
+
 std::vector<std::string> Resources::ListFolder(std::type_index type, const std::string& folder) const {
     auto kind = kinds.find(type);
     if (kind == kinds.end()) throw InvalidOperationError("no loader is registered for assets under " + folder);

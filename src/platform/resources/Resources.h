@@ -48,7 +48,14 @@ public:
         return Locate(typeid(T), path).has_value();
     }
 
+    // Drops the cached asset at the path (holders keep their copy); the next Load reads it again.
+    template <class T>
+    void Release(const std::string& path) {
+        ReleaseErased(typeid(T), path);
+    }
+
     std::shared_ptr<void> LoadErased(std::type_index type, const std::string& path);
+    void ReleaseErased(std::type_index type, const std::string& path);
     std::optional<std::filesystem::path> Locate(std::type_index type, const std::string& path) const;
     std::vector<std::string> ListFolder(std::type_index type, const std::string& folder) const;
     std::string PathOf(const void* asset) const;

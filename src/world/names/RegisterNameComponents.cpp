@@ -1,6 +1,8 @@
 #include "core/GameComponents.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "world/names/NameController.h"
 
 void RegisterNameComponents() {
-    [[maybe_unused]] auto& r = ComponentRegistry::Instance();
+    auto& r = ComponentRegistry::Instance();
+    r.Register<NameController>("NameController");
 }
