@@ -70,13 +70,14 @@ GameObject& CopyImage(Image& source, Transform& parent) {
 }
 
 // A manager the scene must hold; its absence is a fault of the scene's data, reported as such.
-template <class M>
-M& Need(M* manager, const char* name) {
+template <class M> M& Need(M* manager, const char* name) {
     if (!manager) throw NullReferenceError(std::string("the scene has no ") + name);
     return *manager;
 }
 
-std::string SignedText(int total) { return total >= 0 ? "+" + NumberFormat::Plain(total) : NumberFormat::Plain(total); }
+std::string SignedText(int total) {
+    return total >= 0 ? "+" + NumberFormat::Plain(total) : NumberFormat::Plain(total);
+}
 } // namespace
 
 GUIManager::GUIManager() {
@@ -84,7 +85,9 @@ GUIManager::GUIManager() {
     timedCalls.Register(KILL_POP_TEXT, [this] { KillPopText(); });
 }
 
-void GUIManager::VisitFields(FieldVisitor& v) { v("endLevelUIPrefab", endLevelUIPrefab); }
+void GUIManager::VisitFields(FieldVisitor& v) {
+    v("endLevelUIPrefab", endLevelUIPrefab);
+}
 
 // --- engine hooks ---------------------------------------------------------------------------
 
@@ -95,7 +98,7 @@ void GUIManager::Awake() {
     Screen::SetVSyncCount(0);
     GetScene().Clock().targetFrameRate = TARGET_FRAME_RATE;
     const int height = static_cast<int>(static_cast<float>(Screen::Height()) / static_cast<float>(Screen::Width()) *
-                                         static_cast<float>(RESOLUTION_WIDTH));
+                                        static_cast<float>(RESOLUTION_WIDTH));
     Screen::SetResolution(RESOLUTION_WIDTH, height, true, TARGET_FRAME_RATE);
 
     // The canvas's objects, the main camera and the level sprites.
@@ -132,8 +135,7 @@ void GUIManager::Update() {
     // The main menu's transition ends with the shine's fade. Should that fade be killed, or the
     // work that started it fail half-way, end it here: otherwise every later state change and
     // every start would be dropped for ever.
-    if (_isTransition && (!transitionFade.IsActive() || GetScene().Clock().time >= transitionDeadline))
-        EndTransition();
+    if (_isTransition && (!transitionFade.IsActive() || GetScene().Clock().time >= transitionDeadline)) EndTransition();
 }
 
 // --- the UI state machine -------------------------------------------------------------------
@@ -182,8 +184,9 @@ void GUIManager::SetUIState(UIState uiState, bool delayBeforeTransition, int col
 
     if (delayBeforeTransition) {
         // The fail and success screens have no deferred work: an empty call comes due and does nothing.
-        Need(animManager, "AnimationManager").CallAfter(deferred ? Action([this, deferred] { RunDeferred(deferred); }) : Action(),
-                               DeferredTransitionDelay);
+        Need(animManager, "AnimationManager")
+            .CallAfter(deferred ? Action([this, deferred] { RunDeferred(deferred); }) : Action(),
+                       DeferredTransitionDelay);
     } else if (deferred) {
         RunDeferred(deferred);
     }
@@ -223,8 +226,8 @@ void GUIManager::UIStateOverride(UIState uistate, GameState gamestate) {
 
 void GUIManager::EndLevelUI(EndScreen screenType, int collectedCoinAmount, float multiplierAmount,
                             const std::string& rewardedLoseText, const std::string& interstitialLoseText,
-                            bool usingRewardSlider, bool usingFillObject, float fillPercentStart,
-                            float fillPercentEnd, std::optional<ShopItem> fillObject) {
+                            bool usingRewardSlider, bool usingFillObject, float fillPercentStart, float fillPercentEnd,
+                            std::optional<ShopItem> fillObject) {
     ChangeState(screenType == EndScreen::Fail ? UIState::FailLevel : UIState::SuccessLevel);
     // Until the end screen's template is set on the canvas there is no screen to show.
     if (!endLevelUIPrefab) return;
@@ -251,7 +254,8 @@ void GUIManager::LoadModules() {
 
 void GUIManager::MainMenuModules(bool init) {
     PlayerPreferences& prefs = PlayerPreferences::Instance();
-    Button& haptic = hapticButton ? *hapticButton : CreateToggle("HapticButton", &GUIManager::HapticToggle, hapticButton);
+    Button& haptic =
+        hapticButton ? *hapticButton : CreateToggle("HapticButton", &GUIManager::HapticToggle, hapticButton);
     haptic.GetGameObject().SetActive(init);
     UpdateHapticState(!prefs.IsHapticMuted());
 
@@ -277,7 +281,8 @@ void GUIManager::SwitchToggle(Button& toggle, bool isOn) {
     Transform& t = toggle.GetTransform();
     Transform* on = t.Find("On");
     Transform* off = t.Find("Off");
-    if (!on || !off) throw NullReferenceError("toggle \"" + toggle.GetGameObject().name + "\" needs children On and Off");
+    if (!on || !off)
+        throw NullReferenceError("toggle \"" + toggle.GetGameObject().name + "\" needs children On and Off");
     on->GetGameObject().SetActive(isOn);
     off->GetGameObject().SetActive(!isOn);
 }
@@ -310,10 +315,10 @@ void GUIManager::UpdateAudioState(bool isActive) {
 
 // --- pop-up, transition overlay, tap hint -----------------------------------------------------
 
-void GUIManager::PopUp(const std::string& setUpperTitle, const std::string& setHeader,
-                       const std::string& setInfoText, int setPriceText, Action setPositiveButton,
-                       Action setNegativeButton, const std::string& setPositiveButtonText,
-                       const std::string& setNegativeButtonText, const std::string& desiredPositiveButtonSound) {
+void GUIManager::PopUp(const std::string& setUpperTitle, const std::string& setHeader, const std::string& setInfoText,
+                       int setPriceText, Action setPositiveButton, Action setNegativeButton,
+                       const std::string& setPositiveButtonText, const std::string& setNegativeButtonText,
+                       const std::string& desiredPositiveButtonSound) {
     auto found = UIModules.find("UIPopUp");
     if (found == UIModules.end()) throw KeyNotFoundError("no UI module \"UIPopUp\"");
     if (!activePopUp) activePopUp = &GetScene().Instantiate(*found->second, &CanvasTransform());
@@ -352,7 +357,9 @@ void GUIManager::KillTapTap() {
 // Each reaches the shop screen that the shop manager has open, and nothing when none is.
 
 namespace {
-ShopUIController* OpenShopScreen(const ShopManager* shop) { return shop ? shop->activeUiController.TryGet() : nullptr; }
+ShopUIController* OpenShopScreen(const ShopManager* shop) {
+    return shop ? shop->activeUiController.TryGet() : nullptr;
+}
 } // namespace
 
 void GUIManager::UpdateShop() {
@@ -391,20 +398,23 @@ void GUIManager::RewardedAdCompleted(RewardedContext context, bool isWin) {
     EndLevelAfterOffer(delay, isWin, context != RewardedContext::ClaimItem);
 }
 
-void GUIManager::InterstitialAdCompleted(bool isWin) { EndLevelAfterOffer(AdCompletedDelay, isWin, true); }
+void GUIManager::InterstitialAdCompleted(bool isWin) {
+    EndLevelAfterOffer(AdCompletedDelay, isWin, true);
+}
 
 void GUIManager::EndLevelAfterOffer(float delay, bool isWin, bool increaseUnlockProgress) {
-    Need(animManager, "AnimationManager").CallAfter(
-        [this, isWin, increaseUnlockProgress] {
-            // The main menu is rebuilt before the level manager records the result.
-            endLevelUi->EndCurrentLevel();
-            LevelManager& levels = Need(levelManager, "LevelManager");
-            if (isWin)
-                levels.OnLevelSuccess(increaseUnlockProgress);
-            else
-                levels.OnLevelFail();
-        },
-        delay);
+    Need(animManager, "AnimationManager")
+        .CallAfter(
+            [this, isWin, increaseUnlockProgress] {
+                // The main menu is rebuilt before the level manager records the result.
+                endLevelUi->EndCurrentLevel();
+                LevelManager& levels = Need(levelManager, "LevelManager");
+                if (isWin)
+                    levels.OnLevelSuccess(increaseUnlockProgress);
+                else
+                    levels.OnLevelFail();
+            },
+            delay);
 }
 
 // --- HUD sections -----------------------------------------------------------------------------
@@ -540,7 +550,8 @@ void GUIManager::KillLevelProgressSection() {
         });
     std::vector<Image*> images;
     section.GetComponentsInChildren<Image>(images, true);
-    for (Image* image : images) Fade(*image, 0, UiNotSpecificAnimDuration);
+    for (Image* image : images)
+        Fade(*image, 0, UiNotSpecificAnimDuration);
 }
 
 void GUIManager::InitControlsSection() {
@@ -583,7 +594,9 @@ void GUIManager::KillObjAnimLoop(const std::string& animName) {
     Tweens::Kill(animName);
 }
 
-void GUIManager::GuiActiveState(bool activeState, GameObject& guiName) { guiName.SetActive(activeState); }
+void GUIManager::GuiActiveState(bool activeState, GameObject& guiName) {
+    guiName.SetActive(activeState);
+}
 
 // --- coin counter -----------------------------------------------------------------------------
 
@@ -732,7 +745,9 @@ void GUIManager::PopText(const std::optional<std::string>& popText, bool repeatA
     Text& label = *popupText;
     Transform& t = label.GetTransform();
     const std::string text =
-        popText ? *popText : SuccessTexts[static_cast<size_t>(GetScene().GetRandom().Range(0, static_cast<int>(SuccessTexts.size())))];
+        popText
+            ? *popText
+            : SuccessTexts[static_cast<size_t>(GetScene().GetRandom().Range(0, static_cast<int>(SuccessTexts.size())))];
 
     glm::vec4 colour;
     HtmlColor::TryParse(textColor, colour);
@@ -745,7 +760,8 @@ void GUIManager::PopText(const std::optional<std::string>& popText, bool repeatA
         Tweens::Kill(PopTextSeqId);
         label.SetAlpha(0);
         Sequence show = Tweens::NewSequence();
-        show.Append(Tweens::Scale(t, 1.0f, PopTextInDuration).From(glm::vec3(PopTextStartScale)).SetEase(Ease::InOutCubic));
+        show.Append(
+            Tweens::Scale(t, 1.0f, PopTextInDuration).From(glm::vec3(PopTextStartScale)).SetEase(Ease::InOutCubic));
         show.Join(Fade(label, 1, PopTextInDuration).SetEase(Ease::InOutCubic));
         show.Append(Fade(label, 1, PopTextHoldDuration));
         show.SetId(PopTextSeqId);
@@ -806,7 +822,9 @@ void GUIManager::KillDimBg() {
 
 // --- helpers ----------------------------------------------------------------------------------
 
-Transform& GUIManager::CanvasTransform() const { return GetTransform(); }
+Transform& GUIManager::CanvasTransform() const {
+    return GetTransform();
+}
 
 GameObject& GUIManager::Child(GameObject& parent, const std::string& name) const {
     Transform* t = Canvas::FindDeep(parent.GetTransform(), name);
@@ -814,8 +832,7 @@ GameObject& GUIManager::Child(GameObject& parent, const std::string& name) const
     return t->GetGameObject();
 }
 
-template <class T>
-T& GUIManager::ChildComponent(GameObject& parent, const std::string& name) const {
+template <class T> T& GUIManager::ChildComponent(GameObject& parent, const std::string& name) const {
     GameObject& child = Child(parent, name);
     T* c = child.GetComponent<T>();
     if (!c) throw NullReferenceError("\"" + name + "\" lacks the component the UI needs");

@@ -84,8 +84,7 @@ public:
                const std::string& setPositiveButtonText = "YES", const std::string& setNegativeButtonText = "NO",
                const std::string& desiredPositiveButtonSound = "Button");
     void PopUpClose();
-    virtual void UITransition(Action callThisAfter, const std::string& worldName = "",
-                              const std::string& levelNo = "");
+    virtual void UITransition(Action callThisAfter, const std::string& worldName = "", const std::string& levelNo = "");
     void InitTapTap();
     void KillTapTap();
 
@@ -217,8 +216,7 @@ private:
     void EndLevelAfterOffer(float delay, bool isWin, bool increaseUnlockProgress);
 
     GameObject& Child(GameObject& parent, const std::string& name) const;
-    template <class T>
-    T& ChildComponent(GameObject& parent, const std::string& name) const;
+    template <class T> T& ChildComponent(GameObject& parent, const std::string& name) const;
     Button& CreateToggle(const std::string& module, void (GUIManager::*onClick)(), Ref<Button>& slot);
     static void SwitchToggle(Button& toggle, bool isOn);
     Camera* MainCamera();
