@@ -4,7 +4,6 @@
 #include "core/GameplayManager.h"
 #include "core/RootManager.h"
 #include "economy/PlayerPreferences.h"
-#include "platform/core/GameError.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/resources/Template.h"
