@@ -1,12 +1,12 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/core/GameError.h"
-#include "platform/physics/CapsuleBoxAlgorithm.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/RoundedBoxContactAlgorithm.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
@@ -232,7 +232,7 @@ struct OverlapQuery final : btCollisionWorld::ContactResultCallback {
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
-    CapsuleBoxAlgorithm::Registration capsuleBox; // outlives the dispatcher that points to it
+    RoundedBoxContactAlgorithm::Registration roundedBoxes; // outlives the dispatcher that points to it
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -255,7 +255,7 @@ struct PhysicsWorld::Impl {
     Impl() {
         matrix.fill(0xFFFFFFFFu);
         filter.matrix = matrix.data();
-        capsuleBox.Install(dispatcher);
+        roundedBoxes.Install(dispatcher);
         // Bodies in the street seldom rest on one another: six solver passes settle their contacts.
         // (Islands stay split: only that path leaves trigger manifolds out of the solver.)
         world.getSolverInfo().m_numIterations = SOLVER_ITERATIONS;

@@ -1,5 +1,5 @@
-// Capsules against boxes, the street's most common pair: resting, leaning, pushed out of a box
-// they were dropped into, crossing trigger volumes, in whichever order the two were made.
+// Capsules against boxes and spheres, the street's most common pairs: resting, leaning, stopped,
+// pushed out of a box they were dropped into, crossing trigger volumes, in either creation order.
 #include "PhysicsTestScene.h"
 
 #include <glm/gtc/epsilon.hpp>
@@ -31,7 +31,7 @@ struct RestCase {
     int direction;     // of the capsule
 };
 
-TEST(PhysicsCapsuleBox, ACapsuleComesToRestOnABoxTouchingItOnce) {
+TEST(PhysicsCapsuleContacts, ACapsuleComesToRestOnABoxTouchingItOnce) {
     const RestCase cases[] = {
         {"upright on the flat", 0, 1},
         {"upright on a slope", 20, 1},
@@ -65,21 +65,30 @@ TEST(PhysicsCapsuleBox, ACapsuleComesToRestOnABoxTouchingItOnce) {
     }
 }
 
-TEST(PhysicsCapsuleBox, AWalkerDrivenIntoABarrierStopsAtItsFace) {
-    PhysicsTestScene t;
-    t.Box("Barrier", {0, 0.5f, 3}, {4, 1, 1});
-    GameObject& walker = Walker(t, "Walker", {0, 0, 0}, false);
-    t.Listen(walker);
-    walker.AddComponent<VelocityDriver>().velocity = {0, 0, 4};
+TEST(PhysicsCapsuleContacts, AWalkerDrivenIntoAnObstacleStopsAtItsSurface) {
+    // A barrier's face at z = 2.5, and a bollard's surface at z = 2.5 on the walker's path.
+    for (bool bollard : {false, true}) {
+        SCOPED_TRACE(bollard ? "bollard" : "barrier");
+        PhysicsTestScene t;
+        if (bollard) {
+            GameObject& o = t.Object("Obstacle", {0, 0.9f, 3});
+            o.AddComponent<SphereCollider>().SetRadius(0.5f);
+        } else {
+            t.Box("Obstacle", {0, 0.5f, 3}, {4, 1, 1});
+        }
+        GameObject& walker = Walker(t, "Walker", {0, 0, 0}, false);
+        t.Listen(walker);
+        walker.AddComponent<VelocityDriver>().velocity = {0, 0, 4};
 
-    t.Step(60);
-    EXPECT_EQ(t.Count("Walker contact+ Barrier"), 1);
-    EXPECT_EQ(t.Count("Walker contact- Barrier"), 0);
-    EXPECT_NEAR(walker.GetTransform().GetPosition().z, 2.5f - RADIUS, 0.03f);
-    EXPECT_NEAR(walker.GetTransform().GetPosition().x, 0.0f, 1e-4f);
+        t.Step(60);
+        EXPECT_EQ(t.Count("Walker contact+ Obstacle"), 1);
+        EXPECT_EQ(t.Count("Walker contact- Obstacle"), 0);
+        EXPECT_NEAR(walker.GetTransform().GetPosition().z, 2.5f - RADIUS, 0.03f);
+        EXPECT_NEAR(walker.GetTransform().GetPosition().x, 0.0f, 1e-4f);
+    }
 }
 
-TEST(PhysicsCapsuleBox, ACapsuleStartingInsideABoxIsPushedOutOfIt) {
+TEST(PhysicsCapsuleContacts, ACapsuleStartingInsideABoxIsPushedOutOfIt) {
     PhysicsTestScene t;
     // Its middle inside the block's near edge: the shapes' cores overlap from the first step.
     t.Box("Block", {0, 0.9f, 0.2f}, {4, 1.8f, 1});
@@ -92,7 +101,7 @@ TEST(PhysicsCapsuleBox, ACapsuleStartingInsideABoxIsPushedOutOfIt) {
     EXPECT_EQ(t.scene.ErrorCount(), 0);
 }
 
-TEST(PhysicsCapsuleBox, AWalkerCrossingATriggerEntersAndLeavesOnceAndKeepsItsPace) {
+TEST(PhysicsCapsuleContacts, AWalkerCrossingATriggerEntersAndLeavesOnceAndKeepsItsPace) {
     struct Volume {
         const char* name;
         glm::vec3 center, size;
@@ -116,36 +125,41 @@ TEST(PhysicsCapsuleBox, AWalkerCrossingATriggerEntersAndLeavesOnceAndKeepsItsPac
     }
 }
 
-TEST(PhysicsCapsuleBox, ABoxFallingOnALyingCapsuleRestsOnItWhicheverWasMadeFirst) {
-    for (bool capsuleFirst : {true, false}) {
-        SCOPED_TRACE(capsuleFirst ? "capsule first" : "box first");
-        PhysicsTestScene t;
-        auto makeLog = [&] {
-            GameObject& log = t.Object("Log", {0, 0, 0});
-            auto& capsule = log.AddComponent<CapsuleCollider>();
-            capsule.SetRadius(RADIUS);
-            capsule.SetHeight(4);
-            capsule.SetDirection(0);
-            return &log;
-        };
-        auto makeCrate = [&] {
-            GameObject& crate = t.Object("Crate", {0, 2, 0});
-            crate.AddComponent<BoxCollider>().SetSize({1, 1, 1});
-            crate.AddComponent<Rigidbody>().SetConstraints(RigidbodyConstraints::FreezeRotation);
-            t.Listen(crate);
-            return &crate;
-        };
-        GameObject* crate = nullptr;
-        if (capsuleFirst) {
-            makeLog();
-            crate = makeCrate();
-        } else {
-            crate = makeCrate();
-            makeLog();
+TEST(PhysicsCapsuleContacts, AFallingBodyRestsOnALyingCapsuleWhicheverWasMadeFirst) {
+    struct Faller {
+        const char* name;
+        bool ball;
+        float restHeight; // of its centre above the capsule's axis
+    };
+    const Faller fallers[] = {{"crate", false, RADIUS + 0.5f}, {"ball", true, RADIUS + 0.4f}};
+    for (const Faller& f : fallers) {
+        for (bool capsuleFirst : {true, false}) {
+            SCOPED_TRACE(std::string(f.name) + (capsuleFirst ? ", capsule first" : ", capsule second"));
+            PhysicsTestScene t;
+            auto makeLog = [&] {
+                GameObject& log = t.Object("Log", {0, 0, 0});
+                auto& capsule = log.AddComponent<CapsuleCollider>();
+                capsule.SetRadius(RADIUS);
+                capsule.SetHeight(4);
+                capsule.SetDirection(0);
+            };
+            auto makeFaller = [&]() -> GameObject& {
+                if (f.ball) return t.Ball("Faller", {0, 2, 0}, 0.4f);
+                GameObject& crate = t.Object("Faller", {0, 2, 0});
+                crate.AddComponent<BoxCollider>().SetSize({1, 1, 1});
+                crate.AddComponent<Rigidbody>();
+                return crate;
+            };
+            if (capsuleFirst) makeLog();
+            GameObject& faller = makeFaller();
+            faller.GetComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+            t.Listen(faller);
+            if (!capsuleFirst) makeLog();
+
+            t.Step(150);
+            EXPECT_EQ(t.Count("Faller contact+ Log"), 1);
+            EXPECT_NEAR(faller.GetTransform().GetPosition().y, f.restHeight, 0.02f);
         }
-        t.Step(150);
-        EXPECT_EQ(t.Count("Crate contact+ Log"), 1);
-        EXPECT_NEAR(crate->GetTransform().GetPosition().y, RADIUS + 0.5f, 0.02f);
     }
 }
 
