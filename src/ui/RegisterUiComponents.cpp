@@ -6,6 +6,7 @@
 #include "ui/GUIManager.h"
 #include "ui/ItemHolderController.h"
 #include "ui/ShopUIController.h"
+#include "ui/UISafeArea.h"
 
 void RegisterUiComponents() {
     auto& r = ComponentRegistry::Instance();
@@ -13,6 +14,7 @@ void RegisterUiComponents() {
     r.Register<EndLevelUIController>("EndLevelUIController");
     r.Register<ShopUIController>("ShopUIController");
     r.Register<ItemHolderController>("ItemHolderController");
+    r.Register<UISafeArea>("UISafeArea");
     // The shop screen's close button.
     UiMethodRegistry::Instance().Add<ShopUIController>("ShopUIController", "CloseShop", &ShopUIController::CloseShop);
     // The end screen's rewarded button.
