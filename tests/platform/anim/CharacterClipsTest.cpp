@@ -38,7 +38,9 @@ TEST_P(CharacterClipsTest, OffersEveryTriggerTheGameAsksFor) {
     EXPECT_GE(c->FindState(2, "RightHand"), 0);
     for (const auto& layer : c->layers)
         for (const auto& s : layer.states)
-            if (s.name != "Empty") EXPECT_TRUE(s.clip) << s.name;
+            if (s.name != "Empty") {
+                EXPECT_TRUE(s.clip) << s.name;
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(StateMachines, CharacterClipsTest,

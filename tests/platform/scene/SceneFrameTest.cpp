@@ -114,7 +114,9 @@ TEST_P(CreatedAtRunTime, WakesAtOnceAndStartsBeforeItsFirstHook) {
     const size_t start = IndexOf("child.Start");
     ASSERT_LT(start, journal.size());
     for (const char* hook : {"child.FixedUpdate", "child.Update", "child.LateUpdate"})
-        if (Has(hook)) EXPECT_LT(start, IndexOf(hook)) << hook;
+        if (Has(hook)) {
+            EXPECT_LT(start, IndexOf(hook)) << hook;
+        }
     EXPECT_TRUE(Has("child.Update"));
 }
 
