@@ -25,6 +25,7 @@
 #include "platform/window/Screen.h"
 #include "ui/EndLevelUIController.h"
 #include "ui/HtmlColor.h"
+#include "ui/PopUpController.h"
 #include "ui/ShopUIController.h"
 #include <charconv>
 #include <cmath>
@@ -250,6 +251,7 @@ void GUIManager::KillEndLevelUI() {
 void GUIManager::LoadModules() {
     UIModules["MuteButton"] = ResourceLoader::LoadPrefab("Prefabs/UI/MuteButton");
     UIModules["HapticButton"] = ResourceLoader::LoadPrefab("Prefabs/UI/HapticButton");
+    UIModules["UIPopUp"] = ResourceLoader::LoadPrefab("Prefabs/UI/UIPopUp");
 }
 
 void GUIManager::MainMenuModules(bool init) {
@@ -266,10 +268,14 @@ void GUIManager::MainMenuModules(bool init) {
     if (shopManager && shopManager->shopButton) shopManager->shopButton->GetGameObject().SetActive(init);
 }
 
+const Template& GUIManager::Module(const std::string& name) const {
+    auto found = UIModules.find(name);
+    if (found == UIModules.end() || !found->second) throw KeyNotFoundError("no UI module \"" + name + "\"");
+    return *found->second;
+}
+
 Button& GUIManager::CreateToggle(const std::string& module, void (GUIManager::*onClick)(), Ref<Button>& slot) {
-    auto found = UIModules.find(module);
-    if (found == UIModules.end()) throw KeyNotFoundError("no UI module \"" + module + "\"");
-    GameObject& object = GetScene().Instantiate(*found->second, &CanvasTransform());
+    GameObject& object = GetScene().Instantiate(Module(module), &CanvasTransform());
     Button* button = object.GetComponent<Button>();
     if (!button) throw NullReferenceError("the UI module \"" + module + "\" has no Button at its root");
     button->onClick.AddListener([this, onClick] { (this->*onClick)(); });
@@ -319,33 +325,32 @@ void GUIManager::PopUp(const std::string& setUpperTitle, const std::string& setH
                        int setPriceText, Action setPositiveButton, Action setNegativeButton,
                        const std::string& setPositiveButtonText, const std::string& setNegativeButtonText,
                        const std::string& desiredPositiveButtonSound) {
-    auto found = UIModules.find("UIPopUp");
-    if (found == UIModules.end()) throw KeyNotFoundError("no UI module \"UIPopUp\"");
-    if (!activePopUp) activePopUp = &GetScene().Instantiate(*found->second, &CanvasTransform());
-    // The dialog fills itself from these once its controller exists; no module is registered yet.
-    (void)setUpperTitle, (void)setHeader, (void)setInfoText, (void)setPriceText, (void)setPositiveButton,
-        (void)setNegativeButton, (void)setPositiveButtonText, (void)setNegativeButtonText,
-        (void)desiredPositiveButtonSound;
+    // An open dialog is filled again; otherwise a new one opens.
+    if (!activePopUp) activePopUp = &GetScene().Instantiate(Module("UIPopUp"), &CanvasTransform());
+    PopUpController* dialog = activePopUp->GetComponent<PopUpController>();
+    if (!dialog) throw NullReferenceError("the UI module \"UIPopUp\" has no PopUpController at its root");
+    dialog->UpdatePopUp(setUpperTitle, setHeader, setInfoText, setPriceText, std::move(setPositiveButton),
+                        std::move(setNegativeButton), setPositiveButtonText, setNegativeButtonText,
+                        desiredPositiveButtonSound);
 }
 
 void GUIManager::PopUpClose() {
-    // Closing fires the dialog's negative button once its controller exists; no dialog opens yet.
+    GameObject* open = activePopUp.TryGet();
+    if (!open) return;
+    // As if the player pressed "NO": every listener of the negative button runs, and the dialog closes.
+    if (PopUpController* dialog = open->GetComponent<PopUpController>()) dialog->negativeButton->onClick.Invoke();
     activePopUp.Reset();
 }
 
 void GUIManager::UITransition(Action callThisAfter, const std::string& worldName, const std::string& levelNo) {
-    auto found = UIModules.find("UITransition");
-    if (found == UIModules.end()) throw KeyNotFoundError("no UI module \"UITransition\"");
-    GetScene().Instantiate(*found->second);
+    GetScene().Instantiate(Module("UITransition"));
     // The overlay places itself under the canvas and runs `callThisAfter` once it exists.
     (void)callThisAfter, (void)worldName, (void)levelNo;
 }
 
 void GUIManager::InitTapTap() {
     if (tapTapObj) return;
-    auto found = UIModules.find("TapTap");
-    if (found == UIModules.end()) throw KeyNotFoundError("no UI module \"TapTap\"");
-    tapTapObj = &GetScene().Instantiate(*found->second, &CanvasTransform());
+    tapTapObj = &GetScene().Instantiate(Module("TapTap"), &CanvasTransform());
 }
 
 void GUIManager::KillTapTap() {

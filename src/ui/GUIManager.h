@@ -2,8 +2,9 @@
 // The UI manager, on the root of the main canvas: the UI state and its transitions (main menu,
 // in-game HUD, fail and success screens), the main menu's modules (sound and haptic toggles,
 // shop button), the HUD sections (level boxes, level progress, controls hint), the coin
-// counter with its flying coins, the floating amount, the pop text and the dim panel, and the
-// hand-over from completed offers to the end screen and the level manager.
+// counter with its flying coins, the floating amount, the pop text and the dim panel, the
+// pop-up dialog, the transition overlay and the tap hint, and the hand-over from completed
+// offers to the end screen and the level manager.
 #include "core/GameState.h"
 #include "core/MorvikBehaviour.h"
 #include "core/UIState.h"
@@ -217,6 +218,8 @@ private:
 
     GameObject& Child(GameObject& parent, const std::string& name) const;
     template <class T> T& ChildComponent(GameObject& parent, const std::string& name) const;
+    // A registered UI module's template, or the missing-key error.
+    const Template& Module(const std::string& name) const;
     Button& CreateToggle(const std::string& module, void (GUIManager::*onClick)(), Ref<Button>& slot);
     static void SwitchToggle(Button& toggle, bool isOn);
     Camera* MainCamera();

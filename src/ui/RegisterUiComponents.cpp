@@ -2,9 +2,11 @@
 #include "core/GameplayManager.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UiMethodRegistry.h"
+#include "ui/CoinPositioner.h"
 #include "ui/EndLevelUIController.h"
 #include "ui/GUIManager.h"
 #include "ui/ItemHolderController.h"
+#include "ui/PopUpController.h"
 #include "ui/ShopUIController.h"
 #include "ui/UISafeArea.h"
 
@@ -14,6 +16,8 @@ void RegisterUiComponents() {
     r.Register<EndLevelUIController>("EndLevelUIController");
     r.Register<ShopUIController>("ShopUIController");
     r.Register<ItemHolderController>("ItemHolderController");
+    r.Register<PopUpController>("PopUpController");
+    r.Register<CoinPositioner>("CoinPositioner");
     r.Register<UISafeArea>("UISafeArea");
     // The shop screen's close button.
     UiMethodRegistry::Instance().Add<ShopUIController>("ShopUIController", "CloseShop", &ShopUIController::CloseShop);
