@@ -26,9 +26,9 @@ void UISafeArea::Awake() {
 
 void UISafeArea::Update() {
     // One canvas watches for all of them.
-    if (helpers.empty() || helpers.front() != this) return;
+    if (helpers.front() != this) return;
     if (IsMobilePlatform && Screen::Orientation() != lastOrientation) OrientationChanged();
-    if (!(Screen::SafeArea() == lastSafeArea)) SafeAreaChanged();
+    if (Screen::SafeArea() != lastSafeArea) SafeAreaChanged();
     if (ScreenResolution() != lastResolution) ResolutionChanged();
 }
 
