@@ -27,6 +27,7 @@
 #include "ui/HtmlColor.h"
 #include "ui/PopUpController.h"
 #include "ui/ShopUIController.h"
+#include "ui/UITransition.h"
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -251,7 +252,9 @@ void GUIManager::KillEndLevelUI() {
 void GUIManager::LoadModules() {
     UIModules["MuteButton"] = ResourceLoader::LoadPrefab("Prefabs/UI/MuteButton");
     UIModules["HapticButton"] = ResourceLoader::LoadPrefab("Prefabs/UI/HapticButton");
+    UIModules["TapTap"] = ResourceLoader::LoadPrefab("Prefabs/UI/TapTap");
     UIModules["UIPopUp"] = ResourceLoader::LoadPrefab("Prefabs/UI/UIPopUp");
+    UIModules["UITransition"] = ResourceLoader::LoadPrefab("Prefabs/UI/UITransition");
 }
 
 void GUIManager::MainMenuModules(bool init) {
@@ -343,9 +346,15 @@ void GUIManager::PopUpClose() {
 }
 
 void GUIManager::UITransition(Action callThisAfter, const std::string& worldName, const std::string& levelNo) {
-    GetScene().Instantiate(Module("UITransition"));
-    // The overlay places itself under the canvas and runs `callThisAfter` once it exists.
-    (void)callThisAfter, (void)worldName, (void)levelNo;
+    // Made at the top of the scene; the overlay puts itself under the canvas and ends by itself.
+    GameObject& overlay = GetScene().Instantiate(Module("UITransition"));
+    ::UITransition* transition = overlay.GetComponent<::UITransition>();
+    if (!transition) throw NullReferenceError("the UI module \"UITransition\" has no UITransition at its root");
+    const auto given = [](const std::string& text) {
+        return text.empty() ? std::nullopt : std::optional<std::string>(text);
+    };
+    transition->TransitionStart(CanvasTransform(), TransitionDuration, std::move(callThisAfter), given(worldName),
+                                given(levelNo));
 }
 
 void GUIManager::InitTapTap() {

@@ -204,6 +204,9 @@ private:
     static constexpr float PopTextOutDuration = 0.5f;
     static constexpr const char* PopTextSeqId = "popTextSeq";
 
+    // The transition overlay's whole show, in and out.
+    static constexpr float TransitionDuration = 4.0f;
+
     // Timings of the offer hand-over.
     static constexpr float AdCompletedDelay = 0.2f;
     static constexpr float MultiplyCoinDelay = 1.8f;

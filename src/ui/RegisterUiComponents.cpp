@@ -8,7 +8,9 @@
 #include "ui/ItemHolderController.h"
 #include "ui/PopUpController.h"
 #include "ui/ShopUIController.h"
+#include "ui/TapTapController.h"
 #include "ui/UISafeArea.h"
+#include "ui/UITransition.h"
 
 void RegisterUiComponents() {
     auto& r = ComponentRegistry::Instance();
@@ -18,7 +20,9 @@ void RegisterUiComponents() {
     r.Register<ItemHolderController>("ItemHolderController");
     r.Register<PopUpController>("PopUpController");
     r.Register<CoinPositioner>("CoinPositioner");
+    r.Register<UITransition>("UITransition");
     r.Register<UISafeArea>("UISafeArea");
+    r.Register<TapTapController>("TapTapController");
     // The shop screen's close button.
     UiMethodRegistry::Instance().Add<ShopUIController>("ShopUIController", "CloseShop", &ShopUIController::CloseShop);
     // The end screen's rewarded button.
