@@ -39,15 +39,13 @@ public:
         return scene.Instantiate(*templates.back());
     }
 
-    // A unit crate with a solid box collider; `extra` components are added after its Sliceable.
+    // A unit crate with a solid box collider. `extra` components come first: a body listed
+    // after a collider of its own object is registered twice by the physics world.
     GameObject& MakeCrate(const glm::vec3& position, nlohmann::json extra = nlohmann::json::array()) {
-        nlohmann::json components = nlohmann::json::array({
-            {{"type", "MeshRenderer"}, {"mesh", "Meshes/Cube"}, {"materials", {"Materials/Default"}}},
-            {{"type", "BoxCollider"}},
-            {{"type", "Sliceable"}},
-        });
-        for (auto& c : extra)
-            components.push_back(c);
+        nlohmann::json components = extra;
+        components.push_back({{"type", "MeshRenderer"}, {"mesh", "Meshes/Cube"}, {"materials", {"Materials/Default"}}});
+        components.push_back({{"type", "BoxCollider"}});
+        components.push_back({{"type", "Sliceable"}});
         return Spawn({{"name", "Crate"},
                       {"tag", "Crate"},
                       {"position", {position.x, position.y, position.z}},

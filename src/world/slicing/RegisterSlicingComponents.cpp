@@ -1,6 +1,10 @@
 #include "core/GameComponents.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "world/slicing/Sliceable.h"
+#include "world/slicing/Slicer.h"
 
 void RegisterSlicingComponents() {
-    [[maybe_unused]] auto& r = ComponentRegistry::Instance();
+    auto& r = ComponentRegistry::Instance();
+    r.Register<Slicer>("Slicer");
+    r.Register<Sliceable>("Sliceable");
 }
