@@ -1,11 +1,12 @@
 // The end-of-level screen in the game's own scene: the multiplier slider's zones and captions,
 // the press that takes a zone's multiplier and banks the coins, the fail screen's countdown.
+#include "ui/EndLevelUIController.h"
 #include "GuiFixture.h"
 #include "core/GameplayManager.h"
 #include "core/LevelManager.h"
 #include "economy/BestAdManager.h"
 #include "platform/ui/Slider.h"
-#include "ui/EndLevelUIController.h"
+#include <string>
 
 namespace {
 
@@ -38,7 +39,8 @@ protected:
         }
         EndLevelUIController* screen = gui->endLevelUi.TryGet();
         if (!screen) throw std::runtime_error("no end screen");
-        while (!screen->UIContainer->IsActiveSelf()) Frame();
+        while (!screen->UIContainer->IsActiveSelf())
+            Frame();
         return *screen;
     }
     // The arrow stopped at `elapsed` of its sweep, then the rewarded button pressed.
@@ -54,7 +56,7 @@ protected:
 
 struct ZoneCase {
     float elapsed;
-    const char* zone;  // "red", "yellow" or "green"
+    const char* zone; // "red", "yellow" or "green"
     float multiplier;
     bool redDim, yellowDim, greenDim;
 };
@@ -78,18 +80,19 @@ TEST_P(EndLevelZones, TheZoneAtAnElapsedFractionSetsTheAmountAndDimsWhereItTouch
     EXPECT_FLOAT_EQ(gui->extraMultiplierAmount, c.multiplier);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, EndLevelZones,
-                         ::testing::Values(ZoneCase{0.0f, "red", 2, true, false, false},
-                                           ZoneCase{0.1f, "red", 2, true, false, false},
-                                           ZoneCase{0.25f, "yellow", 3, true, true, false},
-                                           ZoneCase{0.35f, "yellow", 3, false, true, false},
-                                           ZoneCase{0.45f, "green", 5, false, true, true},
-                                           ZoneCase{0.5f, "green", 5, false, false, true},
-                                           ZoneCase{0.55f, "green", 5, false, true, true},
-                                           ZoneCase{0.7f, "yellow", 3, false, true, false},
-                                           ZoneCase{0.75f, "yellow", 3, true, true, false},
-                                           ZoneCase{0.9f, "red", 2, true, false, false},
-                                           ZoneCase{1.0f, "red", 2, true, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Sweep, EndLevelZones,
+    ::testing::Values(ZoneCase{0.0f, "red", 2, true, false, false}, ZoneCase{0.1f, "red", 2, true, false, false},
+                      ZoneCase{0.25f, "yellow", 3, true, true, false}, ZoneCase{0.35f, "yellow", 3, false, true, false},
+                      ZoneCase{0.45f, "green", 5, false, true, true}, ZoneCase{0.5f, "green", 5, false, false, true},
+                      ZoneCase{0.55f, "green", 5, false, true, true}, ZoneCase{0.7f, "yellow", 3, false, true, false},
+                      ZoneCase{0.75f, "yellow", 3, true, true, false}, ZoneCase{0.9f, "red", 2, true, false, false},
+                      ZoneCase{1.0f, "red", 2, true, false, false}),
+    // Named after the arrow's place along its sweep: "at_45_percent_green".
+    [](const ::testing::TestParamInfo<ZoneCase>& info) {
+        return "at_" + std::to_string(static_cast<int>(info.param.elapsed * 100 + 0.5f)) + "_percent_" +
+               info.param.zone;
+    });
 
 TEST_F(EndLevelScreen, ABonusMultiplierOfTwoDoublesEveryCaptionAndTheAmount) {
     EndLevelUIController& screen = Open(UIState::SuccessLevel, 50, 2);
@@ -166,7 +169,8 @@ TEST_F(EndLevelScreen, EachChangeOfZoneBipsOnce) {
     EndLevelUIController& screen = Open(UIState::SuccessLevel, 1);
     Tweens::Kill(screen.sliderArrow->GetGameObject().GetTransform()); // the test moves the arrow
     const size_t before = Sounds("Bip").size();
-    for (float at : {0.05f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.8f, 0.9f}) screen.SelectZone(at);
+    for (float at : {0.05f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.8f, 0.9f})
+        screen.SelectZone(at);
     EXPECT_EQ(Sounds("Bip").size() - before, 4u) << "red, yellow, green, yellow, red";
 }
 
