@@ -332,3 +332,61 @@ TEST(Sliceable, TheSameSeedSendsThePiecesOffTheSameWay) {
 }
 
 } // namespace
+
+namespace {
+
+int HullCount(const GameObject& piece, bool triggers) {
+    std::vector<MeshCollider*> hulls;
+    piece.GetComponents(hulls);
+    int n = 0;
+    for (const MeshCollider* h : hulls)
+        n += h->IsTrigger() == triggers;
+    return n;
+}
+
+TEST(Sliceable, EveryColliderOfTheObjectAndItsChildrenIsCutIntoTheHullsOfThePiecesItReaches) {
+    SliceTestScene t;
+    GameObject& crate = t.Spawn(
+        {{"name", "Crate"},
+         {"tag", "Crate"},
+         {"position", {0, 0.5f, 0}},
+         {"components",
+          {{{"type", "MeshRenderer"}, {"mesh", "Meshes/Cube"}},
+           {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {1.2, 1.2, 1.2}}},
+           {{"type", "Sliceable"}}}},
+         {"children",
+          {{{"name", "Core"}, {"components", {{{"type", "SphereCollider"}, {"radius", 0.45}, {"friction", 0.9}}}}},
+           {{"name", "Knob"},
+            {"position", {0.4, 0.2, 0}},
+            {"scale", {2, 2, 2}},
+            {"components", {{{"type", "SphereCollider"}, {"radius", 0.05}}}}}}}},
+        "Tests/Crate with parts");
+    t.Step(SETTLE_FRAMES);
+    SliceResult result;
+    SliceableOf(crate).Slice(Plane({1, 0, 0}, {0.1f, 0, 0}), 9, [&](const SliceResult& r) { result = r; });
+    ASSERT_TRUE(result.isSplit);
+    // Below x = 0.1: halves of the trigger box and of the core. Above: those, and the whole knob.
+    EXPECT_EQ(HullCount(*result.negative, true), 1);
+    EXPECT_EQ(HullCount(*result.negative, false), 1);
+    EXPECT_EQ(HullCount(*result.positive, true), 1);
+    EXPECT_EQ(HullCount(*result.positive, false), 2);
+    std::vector<MeshCollider*> hulls;
+    result.positive->GetComponents(hulls);
+    for (const MeshCollider* h : hulls) {
+        const Bounds b = h->GetBounds();
+        EXPECT_GE(b.Min().x, 0.1f - 1e-4f);
+        if (h->IsTrigger()) {
+            EXPECT_NEAR(b.Max().x, 0.6f, 1e-4f);
+        } else if (b.center.y < 0.6f) {
+            EXPECT_NEAR(h->GetFriction(), 0.9f, 1e-6f) << "the core keeps its surface";
+        } else {
+            // The knob, scaled by its object: a sphere of radius 0.1 around (0.4, 0.7, 0).
+            EXPECT_NEAR(b.center.x, 0.4f, 1e-3f);
+            EXPECT_NEAR(b.center.y, 0.7f, 1e-3f);
+            EXPECT_NEAR(b.extents.y, 0.1f, 1e-3f);
+        }
+    }
+    EXPECT_EQ(t.scene.ErrorCount(), 0);
+}
+
+} // namespace
