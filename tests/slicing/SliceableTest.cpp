@@ -390,3 +390,24 @@ TEST(Sliceable, EveryColliderOfTheObjectAndItsChildrenIsCutIntoTheHullsOfThePiec
 }
 
 } // namespace
+
+namespace {
+
+TEST(Sliceable, ACutIsInProgressUntilReportedAndRefusesAnotherMeanwhile) {
+    SliceTestScene t;
+    const Ref<GameObject> crate(t.MakeCrate({0, 0.5f, 0}));
+    t.Step(SETTLE_FRAMES);
+    Sliceable& s = SliceableOf(*crate);
+    bool inProgress = false, second = true;
+    s.Slice(Plane({0, 1, 0}, {0, 0.5f, 0}), 3, [&](const SliceResult&) {
+        inProgress = s.IsSliceInProgress();
+        second = s.Cut(Plane({1, 0, 0}, {0, 0, 0}));
+    });
+    EXPECT_TRUE(inProgress);
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(s.IsSliceInProgress());
+    t.Step();
+    EXPECT_EQ(t.Named("Crate").size(), 2u);
+}
+
+} // namespace

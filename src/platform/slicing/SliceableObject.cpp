@@ -25,16 +25,14 @@ SliceData SliceableObject::PrepareData(const Plane& plane) {
 
 bool SliceableObject::Cut(const Plane& plane, SliceCallback callBack) {
     if (sliceInProgress) return false;
-    sliceInProgress = true;
-    SliceResult result;
-    try {
-        result = CarryOut(PrepareData(plane));
-    } catch (...) {
-        sliceInProgress = false;
-        throw;
-    }
-    sliceInProgress = false;
+    // The marker stays up until the cut has been reported, however the report ends.
+    struct InProgress {
+        bool& flag;
+        explicit InProgress(bool& f) : flag(f) { flag = true; }
+        ~InProgress() { flag = false; }
+    } inProgress(sliceInProgress);
 
+    const SliceResult result = CarryOut(PrepareData(plane));
     // The original stays until the pieces' owner and the caller have seen them.
     Ref<GameObject> original(GetGameObject());
     try {
