@@ -114,3 +114,9 @@ Component* ComponentCopier::Copy(const Component& source, GameObject& target, co
         static_cast<Behaviour&>(added).SetEnabled(b->IsEnabled());
     return &added;
 }
+
+std::unique_ptr<Component> ComponentCopier::Make(const std::string& typeName,
+                                                 std::unique_ptr<Component> (*fallback)()) {
+    auto& registry = ComponentRegistry::Instance();
+    return registry.Has(typeName) ? registry.Create(typeName) : fallback();
+}

@@ -9,10 +9,12 @@
 //
 // Object references are set in a second step, once the copies they may point at exist. Assets
 // are copied by their resource path: one made by code (with no path) is left empty.
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 #include <cstddef>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -51,4 +53,13 @@ public:
     // A copy of `source` attached to `target`, with the snapshot's values (not yet its
     // references), enabled as the source is. Null when the type is not registered.
     static Component* Copy(const Component& source, GameObject& target, const FieldSnapshot& fields);
+
+    // Adds a new component of type T, made through the registry under `typeName` when that name
+    // is registered (so that it reports its type name like a template's components).
+    template <class T> static T& Add(GameObject& target, const std::string& typeName) {
+        return static_cast<T&>(target.AddComponent(Make(typeName, [] { return std::unique_ptr<Component>(new T()); })));
+    }
+
+private:
+    static std::unique_ptr<Component> Make(const std::string& typeName, std::unique_ptr<Component> (*fallback)());
 };

@@ -5,7 +5,6 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
-#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/slicing/ComponentCopier.h"
 #include "platform/slicing/MeshSlicer.h"
@@ -122,10 +121,7 @@ void SliceComponentManager::CutColliders(const Plane& localPlane, GameObject& ne
 }
 
 MeshCollider& SliceComponentManager::AddHullCollider(GameObject& piece, std::shared_ptr<Mesh> mesh) {
-    auto& registry = ComponentRegistry::Instance();
-    std::unique_ptr<Component> made =
-        registry.Has("MeshCollider") ? registry.Create("MeshCollider") : std::make_unique<MeshCollider>();
-    auto& hull = static_cast<MeshCollider&>(piece.AddComponent(std::move(made)));
+    auto& hull = ComponentCopier::Add<MeshCollider>(piece, "MeshCollider");
     hull.SetMesh(std::move(mesh));
     return hull;
 }

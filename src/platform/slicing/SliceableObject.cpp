@@ -4,6 +4,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
+#include "platform/slicing/ComponentCopier.h"
 #include "platform/slicing/MeshSlicer.h"
 #include <vector>
 
@@ -96,7 +97,7 @@ GameObject& SliceableObject::MakePiece(const std::shared_ptr<Mesh>& mesh, const 
 
     const MeshRenderer& original = *source.GetComponent<MeshRenderer>();
     mesh->name = original.mesh->name + " (" + side + ")";
-    auto& renderer = piece.AddComponent<MeshRenderer>();
+    auto& renderer = ComponentCopier::Add<MeshRenderer>(piece, "MeshRenderer");
     renderer.mesh = mesh;
     renderer.sharedMaterials = original.sharedMaterials;
     renderer.castShadows = original.castShadows;

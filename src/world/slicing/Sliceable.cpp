@@ -2,8 +2,8 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Scene.h"
+#include "platform/slicing/ComponentCopier.h"
 #include "platform/tween/Tweens.h"
 #include "world/slicing/Slicer.h"
 #include <vector>
@@ -12,7 +12,7 @@ namespace {
 
 Rigidbody& BodyOf(GameObject& piece) {
     if (Rigidbody* body = piece.GetComponent<Rigidbody>()) return *body;
-    return static_cast<Rigidbody&>(piece.AddComponent(ComponentRegistry::Instance().Create("Rigidbody")));
+    return ComponentCopier::Add<Rigidbody>(piece, "Rigidbody");
 }
 
 } // namespace
