@@ -161,7 +161,7 @@ TEST(Slicer, ACrateIsNotCutInItsFirstHalfSecondButTheNextPassCutsIt) {
     // Back through later: cut.
     t.Step(10);
     Sweep(t, blade, {0, 0, -0.1f}, 20);
-    EXPECT_TRUE(!crate);
+    EXPECT_FALSE(crate);
     EXPECT_EQ(t.Named("Crate").size(), 2u);
 }
 
@@ -175,7 +175,7 @@ TEST(Slicer, ABladeGoneBeforeTheCutCancelsIt) {
     t.Step();
     t.scene.Destroy(blade);
     t.Step(3);
-    EXPECT_FALSE(!crate);
+    EXPECT_TRUE(crate);
     EXPECT_EQ(SliceableOf(*crate).sliceId, 0);
     EXPECT_EQ(t.scene.ErrorCount(), 0);
 }
@@ -207,7 +207,7 @@ TEST(Sliceable, RequestsWithTheLastIdTooSoonOrWhileCuttingAreRefused) {
     EXPECT_EQ(s.sliceId, 5);
     EXPECT_TRUE(s.isNextSliceForced);
     EXPECT_FLOAT_EQ(s.lastSliceTime, static_cast<float>(t.scene.Clock().time));
-    EXPECT_FALSE(!crate);
+    EXPECT_TRUE(crate);
     // Forced: the same id, at once, is let through and splits the crate.
     int results = 0;
     s.Slice(Plane({1, 0, 0}, {0, 0, 0}), 5, [&](const SliceResult& r) {
@@ -215,7 +215,7 @@ TEST(Sliceable, RequestsWithTheLastIdTooSoonOrWhileCuttingAreRefused) {
         EXPECT_TRUE(r.isSplit);
     });
     EXPECT_EQ(results, 1);
-    ASSERT_TRUE(!crate);
+    ASSERT_FALSE(crate);
     t.Step();
 
     // A piece: refused for the parent's id, and for any id during its first 0.5 s.
@@ -231,9 +231,9 @@ TEST(Sliceable, RequestsWithTheLastIdTooSoonOrWhileCuttingAreRefused) {
     t.Step(SETTLE_FRAMES);
     ASSERT_TRUE(pieceRef);
     p.Slice(across, 5, {});
-    EXPECT_FALSE(!pieceRef) << "the same id";
+    EXPECT_TRUE(pieceRef) << "the same id";
     p.Slice(across, 6, {});
-    EXPECT_TRUE(!pieceRef);
+    EXPECT_FALSE(pieceRef);
     EXPECT_EQ(t.scene.ErrorCount(), 0);
 }
 
@@ -246,14 +246,14 @@ TEST(Slicer, ABladeThatStoodStillBeforeTheCutDoesNotSplitButForcesTheNextContact
     blade.GetTransform().SetPosition({0.1f, 0.5f, 0});
     t.Step(3);
     Sliceable& s = SliceableOf(*crate);
-    EXPECT_FALSE(!crate);
+    EXPECT_TRUE(crate);
     EXPECT_TRUE(s.isNextSliceForced);
     EXPECT_NE(s.sliceId, 0);
     // Out and straight back in, well within 0.5 s of that request: forced through, and cut.
     blade.GetTransform().SetPosition({0.1f, 0.5f, -2});
     t.Step();
     Sweep(t, blade, {0, 0, 0.25f}, 8);
-    EXPECT_TRUE(!crate);
+    EXPECT_FALSE(crate);
     EXPECT_EQ(t.Named("Crate").size(), 2u);
 }
 
