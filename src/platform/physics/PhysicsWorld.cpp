@@ -404,7 +404,9 @@ struct PhysicsWorld::Impl {
         c.index = colliders.size();
         colliders.push_back(std::move(record));
         collider.record = &c;
-        Attach(c, FindBody(collider, owner));
+        BodyRecord* body = FindBody(collider, owner);
+        // A body that joined just now has already taken this collider among its own.
+        if (!c.body && !c.object) Attach(c, body);
     }
 
     void UnregisterCollider(Collider& collider) {

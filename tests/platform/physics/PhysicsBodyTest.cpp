@@ -282,4 +282,29 @@ TEST(PhysicsBody, TemplatesPlaceBodiesAndCollidersAndRefuseBadValues) {
     }
 }
 
+TEST(PhysicsBody, ATemplateListingItsColliderBeforeItsBodyBuildsOneBodyThatFallsAndCanBeDestroyed) {
+    RegisterPhysicsComponents();
+    const nlohmann::json body = {{"type", "Rigidbody"}};
+    const nlohmann::json box = {{"type", "BoxCollider"}, {"size", {1, 1, 1}}};
+    for (bool colliderFirst : {false, true}) {
+        SCOPED_TRACE(colliderFirst ? "collider first" : "body first");
+        PhysicsTestScene t;
+        t.Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+        nlohmann::json crate = {{"name", "Crate"}};
+        crate["components"] = colliderFirst ? nlohmann::json::array({box, body}) : nlohmann::json::array({body, box});
+        const auto made = Template::FromJson(crate, "Tests/Crate");
+        GameObject& o = t.scene.Instantiate(*made, {0, 2, 0}, glm::quat(1, 0, 0, 0));
+        EXPECT_EQ(t.world.BodyCount(), 1);
+        EXPECT_EQ(t.world.ColliderCount(), 2);
+
+        t.Step(100);
+        EXPECT_NEAR(o.GetTransform().GetPosition().y, 0.5f, 0.02f);
+        // The body lets go of its one shape exactly once.
+        t.scene.Destroy(o);
+        t.Step(2);
+        EXPECT_EQ(t.world.BodyCount(), 0);
+        EXPECT_EQ(t.world.ColliderCount(), 1);
+    }
+}
+
 } // namespace
