@@ -153,14 +153,44 @@ TEST(PhysicsCapsuleContacts, AFallingBodyRestsOnALyingCapsuleWhicheverWasMadeFir
             if (capsuleFirst) makeLog();
             GameObject& faller = makeFaller();
             faller.GetComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
-            t.Listen(faller);
+            ContactLog& heard = t.Listen(faller);
             if (!capsuleFirst) makeLog();
 
             t.Step(150);
             EXPECT_EQ(t.Count("Faller contact+ Log"), 1);
             EXPECT_NEAR(faller.GetTransform().GetPosition().y, f.restHeight, 0.02f);
+            // Where they first touched: on top of the capsule, under the faller.
+            ASSERT_FALSE(heard.lastContacts.empty());
+            for (const ContactPoint& p : heard.lastContacts) {
+                EXPECT_NEAR(p.point.y, RADIUS, 0.05f); // less half the landing's depth
+                EXPECT_NEAR(p.point.z, 0.0f, 0.02f);
+                EXPECT_TRUE(glm::all(glm::epsilonEqual(p.normal, glm::vec3(0, 1, 0), 0.01f)));
+            }
         }
     }
+}
+
+TEST(PhysicsCapsuleContacts, ABodyOfSeveralCollidersRestsOnItsCapsuleAndNamesIt) {
+    // A sled: a crate on the root, riding on a lying capsule below it; one body for both.
+    PhysicsTestScene t;
+    t.Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& sled = t.Object("Sled", {0, 2, 0});
+    sled.AddComponent<BoxCollider>().SetSize({1, 1, 1});
+    GameObject& runner = t.scene.CreateObject("Runner", &sled.GetTransform());
+    runner.GetTransform().SetLocalPosition({0, -0.5f - RADIUS, 0});
+    auto& capsule = runner.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(RADIUS);
+    capsule.SetHeight(2);
+    capsule.SetDirection(0);
+    sled.AddComponent<Rigidbody>().SetConstraints(RigidbodyConstraints::FreezeRotation);
+    ContactLog& log = t.Listen(sled);
+
+    t.Step(150);
+    EXPECT_EQ(t.Count("Sled contact+ Ground"), 1);
+    EXPECT_NEAR(sled.GetTransform().GetPosition().y, 0.5f + 2 * RADIUS, 0.02f);
+    ASSERT_FALSE(log.lastContacts.empty());
+    for (const ContactPoint& p : log.lastContacts)
+        EXPECT_EQ(p.thisCollider, &capsule);
 }
 
 } // namespace
