@@ -95,16 +95,21 @@ struct Rig {
         return rings;
     }
 
-    // Along an arm from the shoulder joint (t = 0) to the wrist (t = 1).
-    float ElbowT(int s) const {
-        const float a = glm::length(P(la[s]) - P(ua[s])), b = glm::length(P(hand[s]) - P(la[s]));
+    // A limb of two bones, from its root joint (t = 0) through the middle joint to its end (t = 1).
+    float MiddleT(int root, int middle, int end) const {
+        const float a = glm::length(P(middle) - P(root)), b = glm::length(P(end) - P(middle));
         return a / (a + b);
     }
-    glm::vec3 ArmPoint(int s, float t) const {
-        const float e = ElbowT(s);
-        if (t <= e) return glm::mix(P(ua[s]), P(la[s]), t / e);
-        return glm::mix(P(la[s]), P(hand[s]), (t - e) / (1 - e));
+    glm::vec3 LimbPoint(int root, int middle, int end, float t) const {
+        const float m = MiddleT(root, middle, end);
+        if (t <= m) return glm::mix(P(root), P(middle), t / m);
+        return glm::mix(P(middle), P(end), (t - m) / (1 - m));
     }
+    // Along an arm from the shoulder joint to the wrist, and a leg from the hip joint to the ankle.
+    float ElbowT(int s) const { return MiddleT(ua[s], la[s], hand[s]); }
+    glm::vec3 ArmPoint(int s, float t) const { return LimbPoint(ua[s], la[s], hand[s], t); }
+    float KneeT(int s) const { return MiddleT(ul[s], ll[s], foot[s]); }
+    glm::vec3 LegPoint(int s, float t) const { return LimbPoint(ul[s], ll[s], foot[s], t); }
     float LimbRadius(const float* r, float joint, float t) const {
         const float ts[5] = {0.0f, joint * 0.45f, joint, joint + (1 - joint) * 0.35f, 1.0f};
         if (t <= 0) return r[0];
@@ -135,16 +140,6 @@ struct Rig {
         return rings;
     }
 
-    // Along a leg from the hip joint (t = 0) to the ankle (t = 1).
-    float KneeT(int s) const {
-        const float a = glm::length(P(ll[s]) - P(ul[s])), b = glm::length(P(foot[s]) - P(ll[s]));
-        return a / (a + b);
-    }
-    glm::vec3 LegPoint(int s, float t) const {
-        const float k = KneeT(s);
-        if (t <= k) return glm::mix(P(ul[s]), P(ll[s]), t / k);
-        return glm::mix(P(ll[s]), P(foot[s]), (t - k) / (1 - k));
-    }
     std::vector<Ring> Leg(int s, float from, float to, float inflate, int count) const {
         std::vector<Ring> rings;
         const float k = KneeT(s);
