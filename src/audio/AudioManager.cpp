@@ -10,6 +10,7 @@
 #include "platform/tween/TweenEngine.h"
 #include "platform/tween/Tweens.h"
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace {
 // Pitches in the trace keep four decimals: enough to tell 0.8 from a random 0.8123.

@@ -23,6 +23,7 @@
 #include "world/Bot.h"
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace {
 Ref<VirtualCamera> FindVirtualCamera(Scene& scene, const char* tag) {

@@ -7,11 +7,12 @@
 #include "economy/PlayerPreferences.h"
 #include "economy/ShopManager.h"
 #include "platform/core/GameError.h"
-#include "player/CharEquipment.h"
 #include "platform/scene/Scene.h"
+#include "player/CharEquipment.h"
 #include "ui/GUIManager.h"
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace {

@@ -18,6 +18,7 @@
 #include "ui/GUIManager.h"
 #include "ui/ShopUIController.h"
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 
 void ShopManager::VisitFields(FieldVisitor& v) {

@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "player/CharMovement.h"
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 void CharEquipment::Start() {
     LoadManagers();

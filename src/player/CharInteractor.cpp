@@ -17,6 +17,7 @@
 #include "player/ProgressController.h"
 #include "world/Bot.h"
 #include "world/PeopleController.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 // Plays an effect unless it is gone by then.

@@ -16,6 +16,7 @@
 #include "player/CharAnimator.h"
 #include "player/CharInteractor.h"
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 void CharMovement::Start() {
     LoadManagers();

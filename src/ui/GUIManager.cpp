@@ -30,6 +30,7 @@
 #include "ui/UITransition.h"
 #include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace {

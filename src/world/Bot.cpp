@@ -9,6 +9,7 @@
 #include "player/CharAnimator.h"
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace {

@@ -2,6 +2,7 @@
 #include "AudioManagerFixture.h"
 #include "platform/resources/Template.h"
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <set>
 
 namespace {

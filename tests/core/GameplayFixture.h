@@ -22,6 +22,7 @@
 #include "ui/GUIManager.h"
 #include "world/Bot.h"
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

@@ -1,6 +1,7 @@
 // Level progression: which template a level number plays, what a won or lost level records,
 // and the level built one frame after the result.
 #include "GameplayFixture.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "platform/store/SqliteStore.h"
 #include "platform/store/StoreTestSupport.h"
 #include <climits>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 namespace {

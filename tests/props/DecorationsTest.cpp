@@ -16,6 +16,7 @@
 #include "world/props/stacktest.h"
 #include <cmath>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
 

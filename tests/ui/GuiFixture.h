@@ -23,6 +23,7 @@
 #include "support/TestGame.h"
 #include "ui/GUIManager.h"
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>

@@ -17,6 +17,7 @@
 #include "player/CharAnimator.h"
 #include "world/Bot.h"
 #include "world/FieldOfView.h"
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

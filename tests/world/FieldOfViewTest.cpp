@@ -7,6 +7,7 @@
 #include "platform/resources/Template.h"
 #include <cmath>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

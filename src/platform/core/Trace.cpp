@@ -2,9 +2,12 @@
 
 #include "platform/core/GameClock.h"
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
-Trace::~Trace() { Close(); }
+Trace::~Trace() {
+    Close();
+}
 
 void Trace::Open(const std::string& path) {
     Close();
@@ -18,6 +21,14 @@ void Trace::Close() {
     file = nullptr;
 }
 
+Trace::Fields Trace::Vec3(float x, float y, float z) {
+    return Fields::array({x, y, z});
+}
+
+void Trace::Event(const char* ev) {
+    Event(ev, Fields());
+}
+
 void Trace::Event(const char* ev, const Fields& fields) {
     if (!Enabled()) return;
     Fields line;
@@ -26,7 +37,8 @@ void Trace::Event(const char* ev, const Fields& fields) {
     line["t"] = std::round(clock.time * 1e6) / 1e6;
     line["ev"] = ev;
     if (fields.is_object())
-        for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            line[it.key()] = it.value();
     if (listener) listener(listenerContext, line);
     if (file) {
         const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

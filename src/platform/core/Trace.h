@@ -1,8 +1,10 @@
 #pragma once
 // The trace of a run: JSON lines, one event a line, each with the frame, the game time
 // and the event's name first. Tools and tests read it, so events keep their names and fields.
+// Only the forward declaration of the JSON type is here, since every scene user sees this
+// header: code that builds or reads fields includes <nlohmann/json.hpp> itself.
 #include <cstdio>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 struct GameClock;
@@ -22,13 +24,17 @@ public:
     bool Enabled() const { return file != nullptr || listener != nullptr; }
 
     // Writes one event; `fields` must be a JSON object (or null for none).
-    void Event(const char* ev, const Fields& fields = Fields());
+    void Event(const char* ev);
+    void Event(const char* ev, const Fields& fields);
 
     // Tests listen to events without a file.
     using Listener = void (*)(void* context, const Fields& line);
-    void SetListener(Listener fn, void* context) { listener = fn; listenerContext = context; }
+    void SetListener(Listener fn, void* context) {
+        listener = fn;
+        listenerContext = context;
+    }
 
-    static Fields Vec3(float x, float y, float z) { return Fields::array({x, y, z}); }
+    static Fields Vec3(float x, float y, float z);
 
 private:
     const GameClock& clock;

@@ -8,6 +8,7 @@
 #include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 
 using nlohmann::json;
@@ -261,7 +262,7 @@ Template::Node Template::ParseNode(const json& j, int depth) const {
             ComponentEntry entry;
             entry.type = c["type"].get<std::string>();
             entry.enabled = c.value("enabled", true);
-            entry.fields = c;
+            entry.fields = std::make_shared<const json>(c);
             n.components.push_back(std::move(entry));
         }
     }
@@ -281,7 +282,7 @@ void Template::ValidateNode(const Node& node) const {
         } catch (const GameError& e) {
             throw InvalidDataError(path + ": " + e.what());
         }
-        ReadComponentFields(*probe, entry.fields, where, false, nullptr, false);
+        ReadComponentFields(*probe, *entry.fields, where, false, nullptr, false);
         try {
             probe->Validate();
         } catch (const GameError& e) {
@@ -321,10 +322,10 @@ GameObject& Template::Build(Scene& scene, const Node& node, Transform* parent, P
     for (const ComponentEntry& entry : node.components) {
         auto component = ComponentRegistry::Instance().Create(entry.type);
         const std::string where = path + ": " + entry.type + " on \"" + node.name + "\"";
-        ReadComponentFields(*component, entry.fields, where, false, nullptr);
+        ReadComponentFields(*component, *entry.fields, where, false, nullptr);
         Component& added = object->AddComponent(std::move(component));
         if (auto* b = dynamic_cast<Behaviour*>(&added)) b->SetEnabled(entry.enabled);
-        refs.items.push_back({&added, &entry.fields, where});
+        refs.items.push_back({&added, entry.fields.get(), where});
     }
     for (const Node& c : node.children) Build(scene, c, &t, refs);
     return *object;

@@ -13,7 +13,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,7 +41,8 @@ public:
     struct ComponentEntry {
         std::string type;
         bool enabled = true;
-        nlohmann::json fields;
+        // Held by pointer so that users of templates need not see the whole JSON type.
+        std::shared_ptr<const nlohmann::json> fields;
     };
     struct Node {
         std::string name;

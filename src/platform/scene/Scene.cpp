@@ -4,6 +4,7 @@
 #include "platform/scene/Behaviour.h"
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace {
 Scene* activeScene = nullptr;

@@ -2,8 +2,8 @@
 // move vertices, clothes that deform with the bones, and the thief's backpack growing well.
 #include "platform/anim/Avatar.h"
 #include "platform/core/GameError.h"
-#include "platform/kit/CharacterCustomization.h"
 #include "platform/kit/BodyProfile.h"
+#include "platform/kit/CharacterCustomization.h"
 #include "platform/kit/CharacterMeshes.h"
 #include "platform/kit/CharacterRecipe.h"
 #include "platform/render/Mesh.h"
@@ -12,6 +12,7 @@
 #include "support/TestGame.h"
 #include <cmath>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

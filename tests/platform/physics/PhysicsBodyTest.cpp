@@ -7,6 +7,7 @@
 #include "platform/resources/Template.h"
 #include <glm/gtc/epsilon.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace {
 

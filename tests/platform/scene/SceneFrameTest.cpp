@@ -7,6 +7,7 @@
 #include "support/TestGame.h"
 #include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
