@@ -57,6 +57,8 @@ const char* CommandLine::Usage() {
            "  --safe-area X,Y,W,H   simulate a phone's safe area, in pixels from the bottom-left\n"
            "  --analytics           print the stored analytics events as JSON lines and exit\n"
            "  --scene PATH          load this scene instead of the main one (\"Scenes/ViewDemo\")\n"
+           "  --stats FILE          write frame-time percentiles, draws and allocations per frame\n"
+           "  --uncapped            a window draws as fast as it can (no 60 fps cap), for --stats\n"
            "  --help                show this text\n";
 }
 
@@ -86,6 +88,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string& error
         if (a == "--headless") headless = true;
         else if (a == "--autopilot") autopilot = true;
         else if (a == "--analytics") printAnalytics = true;
+        else if (a == "--uncapped")
+            uncapped = true;
         else if (a == "--help" || a == "-h") help = true;
         else if (a == "--seed") {
             std::optional<long long> s;
@@ -115,6 +119,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string& error
             if (!value(screenshotFile)) return false;
         } else if (a == "--scene") {
             if (!value(scene)) return false;
+        } else if (a == "--stats") {
+            if (!value(statsFile)) return false;
         } else if (a == "--audio-wave") {
             if (!value(audioWaveFile)) return false;
         } else if (a == "--size") {

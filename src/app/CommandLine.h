@@ -22,6 +22,8 @@ struct CommandLine {
     std::optional<std::vector<int>> safeArea; // x, y, w, h in screen pixels from the bottom-left
     bool printAnalytics = false;
     float fps = 60;
+    std::string statsFile; // what the run cost, frame by frame (see FrameStats)
+    bool uncapped = false; // a window draws as fast as it can, for measuring
     bool help = false;
 
     // Parses argv; on a bad option or value returns false with `error` set.

@@ -1,6 +1,7 @@
 #include "app/GameRunner.h"
 
 #include "app/Autopilot.h"
+#include "app/FrameStats.h"
 #include "app/SavedData.h"
 #include "app/WindowedRun.h"
 #include "core/GameComponents.h"
@@ -87,15 +88,20 @@ int GameRunner::Run() {
     // Until the game's street has a camera, a window shows the renderer's demo street.
     if (windowed && options.scene.empty() && !Camera::Main()) scene.Instantiate(*Template::Load(VIEW_DEMO_SCENE));
     int status = 0;
+    FrameStats stats(options.statsFile, windowed ? "window" : "headless");
     if (windowed) {
-        windowed->Run(scene, [this, &scene](long long frame) {
-            if (autopilot && !ShouldStop(frame)) autopilot->BeforeFrame(scene.Clock().frameCount);
-            return ShouldStop(frame);
-        });
+        windowed->Run(
+            scene,
+            [this, &scene](long long frame) {
+                if (autopilot && !ShouldStop(frame)) autopilot->BeforeFrame(scene.Clock().frameCount);
+                return ShouldStop(frame);
+            },
+            stats);
         status = scene.ErrorCount() > 0 ? 3 : 0;
     } else {
-        status = RunHeadless(scene);
+        status = RunHeadless(scene, stats);
     }
+    stats.Write();
     autopilot.reset();
     RootManager::Clear();
     return status;
@@ -108,7 +114,7 @@ bool GameRunner::ShouldStop(long long frame) const {
     return false;
 }
 
-int GameRunner::RunHeadless(Scene& scene) {
+int GameRunner::RunHeadless(Scene& scene, FrameStats& stats) {
     const float frameSeconds = 1.0f / options.fps;
     // Without a stop condition a headless run would never end: one minute of game time.
     const long long defaultFrames = static_cast<long long>(options.fps * 60);
@@ -119,8 +125,10 @@ int GameRunner::RunHeadless(Scene& scene) {
             safetyStopReached = options.levels.has_value() || options.maxFrames.has_value();
             break;
         }
+        stats.BeginFrame();
         if (autopilot) autopilot->BeforeFrame(scene.Clock().frameCount);
         scene.Frame(frameSeconds);
+        stats.EndFrame(nullptr);
         ++frame;
     }
     if (safetyStopReached) std::fprintf(stderr, "stopped by the safety limit after %lld frames\n", frame);

@@ -5,6 +5,7 @@
 #include <memory>
 
 class Autopilot;
+class FrameStats;
 class Scene;
 
 class GameRunner {
@@ -18,7 +19,7 @@ public:
     static constexpr const char* VIEW_DEMO_SCENE = "Scenes/ViewDemo";
 
 private:
-    int RunHeadless(Scene& scene);
+    int RunHeadless(Scene& scene, FrameStats& stats);
     bool ShouldStop(long long frame) const;
 
     CommandLine options;

@@ -1,5 +1,6 @@
 #include "app/WindowedRun.h"
 
+#include "app/FrameStats.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Scene.h"
@@ -36,14 +37,16 @@ void WindowedRun::Attach(Scene& scene) {
     scene.AddSystem(*renderer);
 }
 
-long long WindowedRun::Run(Scene& scene, const std::function<bool(long long)>& shouldStop) {
+long long WindowedRun::Run(Scene& scene, const std::function<bool(long long)>& shouldStop, FrameStats& stats) {
     const bool screenshot = !options.screenshotFile.empty();
     const float fixedSeconds = 1.0f / options.fps;
     long long frame = 0;
     int vsync = 0;
+    stats.SetRenderer(renderer->Describe());
     Clock::time_point last = Clock::now();
     while (!shouldStop(frame) && !window->ShouldClose()) {
         const Clock::time_point start = Clock::now();
+        stats.BeginFrame();
         window->PollEvents(input.Queue(), scene.Clock().frameCount);
         if (Screen::VSyncCount() != vsync) {
             vsync = Screen::VSyncCount();
@@ -58,6 +61,12 @@ long long WindowedRun::Run(Scene& scene, const std::function<bool(long long)>& s
             const glm::ivec2 drawable = window->DrawableSize();
             renderer->Present(drawable.x, drawable.y);
             window->SwapBuffers();
+        } else if (stats.Enabled()) {
+            // The picture is finished before its time is taken.
+            renderer->WaitIdle();
+        }
+        stats.EndFrame(&renderer->LastFrameStats());
+        if (!screenshot && !options.uncapped) {
             // Sleep what is left of the frame at the target rate (vertical sync is off).
             const float target = scene.Clock().targetFrameRate > 0 ? scene.Clock().targetFrameRate : 60.0f;
             const auto budget = std::chrono::duration<double>(1.0 / target);

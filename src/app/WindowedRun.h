@@ -2,12 +2,13 @@
 // The run with a window: opens it (hidden, and off-screen where there is no display, for a
 // screenshot), adds the renderer to the scene, and drives the frame loop: window events into
 // the input queue, the frame, the picture shown, the rest of the frame slept away to the
-// target frame rate. A screenshot run steps the game at the fixed 1/fps like a headless run
+// target frame rate (not with --uncapped). A screenshot run steps the game at the fixed 1/fps like a headless run
 // and saves the last frame.
 #include "app/CommandLine.h"
 #include <functional>
 #include <memory>
 
+class FrameStats;
 class Scene;
 class Window;
 class RenderSystem;
@@ -22,7 +23,8 @@ public:
     void Attach(Scene& scene);
     // Runs until `shouldStop(frame)` says so or the player closes the window; returns the
     // number of frames run. Writes the screenshot when one was asked for.
-    long long Run(Scene& scene, const std::function<bool(long long)>& shouldStop);
+    // Each frame's cost goes to `stats`.
+    long long Run(Scene& scene, const std::function<bool(long long)>& shouldStop, FrameStats& stats);
 
     // The longest frame the game's clock takes from the wall clock (a stall does not jump).
     static constexpr float MAX_FRAME_SECONDS = 0.1f;

@@ -21,9 +21,16 @@ std::filesystem::path TempFile(const std::string& name) {
 }
 
 TEST(CommandLineTest, RejectsUnknownOptionsAndBadValues) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "0"}, {"--size", "720"}, {"--size", "0x0"},
-        {"--safe-area", "1,2,3"}, {"--seed", "-4"}, {"--screenshot", "a.png"}};
+    const std::vector<std::vector<std::string>> bad = {{"--bogus"},
+                                                       {"--frames"},
+                                                       {"--frames", "ten"},
+                                                       {"--frames", "0"},
+                                                       {"--size", "720"},
+                                                       {"--size", "0x0"},
+                                                       {"--safe-area", "1,2,3"},
+                                                       {"--seed", "-4"},
+                                                       {"--screenshot", "a.png"},
+                                                       {"--stats"}};
     for (const auto& args : bad) {
         CommandLine c;
         std::string error;
@@ -54,6 +61,38 @@ TEST(ProgramTest, AHeadlessRunWritesATraceAndExitsZero) {
     }
     std::filesystem::remove(trace);
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(save.string() + suffix);
+}
+
+TEST(ProgramTest, StatsOfAHeadlessRunCountEveryFrameAndOrderTheirPercentiles) {
+    const auto stats = TempFile("stats.json");
+    const auto save = TempFile("stats-save.db");
+    ASSERT_EQ(RunGame("--headless --seed 3 --frames 90 --stats " + stats.string() + " --save " + save.string()), 0);
+    std::ifstream in(stats);
+    ASSERT_TRUE(in.good());
+    const auto j = nlohmann::json::parse(in);
+    EXPECT_EQ(j["mode"], "headless");
+    EXPECT_EQ(j["frames"], 90);
+    // The warm-up frames count for the launch, not for the percentiles.
+    EXPECT_EQ(j["measured_frames"], 90 - 30);
+    const auto& ms = j["frame_ms"];
+    EXPECT_GT(ms["p50"].get<double>(), 0.0);
+    EXPECT_LE(ms["p50"].get<double>(), ms["p90"].get<double>());
+    EXPECT_LE(ms["p90"].get<double>(), ms["p99"].get<double>());
+    EXPECT_LE(ms["p99"].get<double>(), ms["max"].get<double>());
+    EXPECT_GT(j["frames_per_second"].get<double>(), 0.0);
+    EXPECT_EQ(j["draws"]["max"], 0); // nothing is drawn headless
+    EXPECT_GT(j["launch_to_first_frame_s"].get<double>(), 0.0);
+    EXPECT_GT(j["peak_rss_mib"].get<double>(), 1.0);
+    std::filesystem::remove(stats);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(save.string() + suffix);
+}
+
+TEST(ProgramTest, AStatsFileThatCannotBeWrittenFailsTheRun) {
+    const auto save = TempFile("stats-save2.db");
+    EXPECT_EQ(RunGame("--headless --frames 5 --stats /nonexistent-folder/stats.json --save " + save.string()), 1);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(save.string() + suffix);
 }
 
 } // namespace

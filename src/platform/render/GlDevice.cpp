@@ -475,6 +475,7 @@ struct GlDevice::Impl {
     }
 
     void UploadBones(const Batch& b) {
+        ++stats->boneUploads;
         glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo);
         glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(b.boneCount * sizeof(glm::mat4)), b.skin);
         glBindBufferBase(GL_UNIFORM_BUFFER, BONES_BINDING, bonesUbo);

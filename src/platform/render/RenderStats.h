@@ -1,6 +1,6 @@
 #pragma once
 // What one drawn frame cost: draw calls and triangles (shadow pass included), read by the
-// benchmarks and written to the trace every 60 frames.
+// benchmarks and `--stats`, and written to the trace every 60 frames.
 #include <cstdint>
 
 struct RenderStats {
@@ -8,4 +8,5 @@ struct RenderStats {
     int64_t triangles = 0;
     int shadowDraws = 0; // part of `draws`
     int batches = 0;     // instanced groups of the scene passes
+    int boneUploads = 0; // skin matrices sent to the GPU (shadow pass included)
 };
