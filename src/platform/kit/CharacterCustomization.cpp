@@ -8,6 +8,7 @@
 #include "platform/kit/CharacterRecipe.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/scene/FieldVisitor.h"
 #include "platform/scene/Scene.h"
@@ -110,6 +111,25 @@ void CharacterCustomization::BuildSkeleton(const Avatar& avatar) {
         GameObject& place = Child(HAT_PLACE, "", true);
         if (place.GetTransform().GetParent() != head) place.GetTransform().SetParent(head, false);
         place.GetTransform().SetLocalPosition(CharacterMeshes::HeadTop(*presets[current]->profile));
+        PlaceEyes(*head);
+    }
+}
+
+void CharacterCustomization::PlaceEyes(Transform& head) {
+    const CharacterRecipe& recipe = *presets[current];
+    if (recipe.eyeStyle.empty()) return;
+    const auto mesh = CharacterMeshes::Eye(recipe.eyeStyle);
+    for (const float side : {-1.0f, 1.0f}) {
+        GameObject& eye = Child(side < 0 ? EYE_LEFT : EYE_RIGHT, "", true);
+        Transform& t = eye.GetTransform();
+        if (t.GetParent() != &head) t.SetParent(&head, false);
+        t.SetLocalPosition(CharacterMeshes::EyePosition(*recipe.profile, recipe.eyeStyle, side));
+        t.SetLocalRotation(glm::quat(1, 0, 0, 0));
+        auto* renderer = eye.GetComponent<MeshRenderer>();
+        if (!renderer) renderer = &eye.AddComponent<MeshRenderer>();
+        renderer->mesh = mesh;
+        renderer->castShadows = false;
+        renderer->SetSharedMaterial(recipe.eyeMaterial);
     }
 }
 
@@ -137,7 +157,8 @@ void CharacterCustomization::SelectPreset(int index) {
     GameObject& b = Child(BODY);
     b.GetTransform().SetSiblingIndex(0);
     body = Ref<GameObject>(b);
-    Dress(Renderer(b), CharacterMeshes::Body(avatar, *recipe.profile, recipe.withHead, recipe.suit), recipe.bodyMaterial);
+    Dress(Renderer(b), CharacterMeshes::Body(avatar, *recipe.profile, recipe.withHead, recipe.suit, recipe.eyeStyle.empty()),
+          recipe.bodyMaterial);
 
     // Parts of an earlier preset that this one lacks go; the others are redressed.
     std::vector<Ref<GameObject>> kept;

@@ -3,7 +3,8 @@
 // humanoid bones, under "Armature") and dresses it from a preset — a skinned body first in child
 // order, the preset's fixed parts, and one object per element kind named prefix + sex + "_lod2"
 // ("SHIRT_f_lod2"), each a skinned renderer on the same skeleton whose mesh is empty when
-// nothing of that kind is worn. A "HatPlace" object sits at the crown of the head.
+// nothing of that kind is worn. A "HatPlace" object sits at the crown of the head, and a preset
+// with eyes of their own puts "EyeL" and "EyeR" on the face, so that they can blink.
 //
 // Operations: select a preset, randomize, set a body colour (skin, underwear, hair), set a
 // blend-shape value (Breast, Slim, Fat; 0 … 100), set the height and the head size (-1 … 1,
@@ -37,6 +38,10 @@ public:
     static constexpr const char* HAT_PLACE = "HatPlace";
     static constexpr const char* BODY = "Body";
     static constexpr const char* ARMATURE = "Armature";
+    // A preset with eyes of their own puts them here, on the head bone (a template may declare
+    // both objects, so that its behaviours can name them).
+    static constexpr const char* EYE_LEFT = "EyeL";
+    static constexpr const char* EYE_RIGHT = "EyeR";
 
     // The operations. A preset index outside `presets` raises ArgumentOutOfRangeError.
     void SelectPreset(int index);
@@ -75,6 +80,7 @@ protected:
 private:
     bool Frozen() const { return IsBuilt() && !IsEnabled(); }
     void BuildSkeleton(const Avatar& avatar);
+    void PlaceEyes(Transform& head);
     GameObject& Child(const std::string& name, const std::string& oldName = "", bool deep = false);
     SkinnedMeshRenderer& Renderer(GameObject& object);
     void Dress(SkinnedMeshRenderer& r, std::shared_ptr<class Mesh> mesh, const std::shared_ptr<Material>& material);

@@ -5,6 +5,7 @@
 #include "platform/kit/BodyProfile.h"
 #include "platform/kit/SkinnedMeshBuilder.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Primitives.h"
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -248,7 +249,7 @@ void AddHands(const Rig& r, SkinnedMeshBuilder& b) {
     }
 }
 
-std::shared_ptr<Mesh> BuildBody(const Rig& r, bool withHead, bool suit) {
+std::shared_ptr<Mesh> BuildBody(const Rig& r, bool withHead, bool suit, bool paintedEyes) {
     SkinnedMeshBuilder b;
     b.SetBreastShape({r.P(r.chest) + glm::vec3(-r.p.breastOffset.x, r.p.breastOffset.y, r.FrontZ(r.P(r.chest).y + r.p.breastOffset.y)),
                       r.P(r.chest) + glm::vec3(r.p.breastOffset.x, r.p.breastOffset.y, r.FrontZ(r.P(r.chest).y + r.p.breastOffset.y)),
@@ -263,7 +264,7 @@ std::shared_ptr<Mesh> BuildBody(const Rig& r, bool withHead, bool suit) {
         b.SetColor(WHITE);
     }
     AddNeck(r, b, 0);
-    if (withHead) AddHead(r, b, true);
+    if (withHead) AddHead(r, b, paintedEyes);
     for (int s = 0; s < 2; ++s) {
         b.Tube(r.Arm(s, -0.08f, 1.0f, 0, 8), LIMB_SIDES, true, true);
         b.Tube(r.Leg(s, -0.06f, 1.0f, 0, 8), LIMB_SIDES, true, false);
@@ -662,7 +663,7 @@ const std::map<std::string, StyleFn>& Styles() {
         };
         // The thief's parts.
         m["Head"] = [](const Rig& r, SkinnedMeshBuilder& b) { AddHead(r, b, false); };
-        m["EyeMask"] = [](const Rig& r, SkinnedMeshBuilder& b) {
+        const auto mask = [](const Rig& r, SkinnedMeshBuilder& b, bool eyes) {
             const glm::vec3 c = r.HeadCenter(), R = r.p.headRadii;
             const BoneWeights w = BoneWeights::One(r.head);
             b.SetColor(Shade(0.07f));
@@ -678,7 +679,7 @@ const std::map<std::string, StyleFn>& Styles() {
             // Knot tails at the back.
             b.Ellipsoid(c + glm::vec3(0.03f, 0.0f, -R.z * 1.08f), {0.018f, 0.05f, 0.012f}, w, 3, 6, glm::angleAxis(0.5f, glm::vec3(0, 0, 1)));
             b.Ellipsoid(c + glm::vec3(-0.03f, 0.0f, -R.z * 1.08f), {0.018f, 0.05f, 0.012f}, w, 3, 6, glm::angleAxis(-0.5f, glm::vec3(0, 0, 1)));
-            for (int s = 0; s < 2; ++s) {
+            for (int s = 0; eyes && s < 2; ++s) {
                 const float x = r.SideSign(s) * 0.046f;
                 const float z = R.z * 1.065f * std::sqrt(std::max(0.0f, 1 - (x * x) / (R.x * R.x * 1.14f)));
                 b.SetColor(Shade(1.0f));
@@ -688,6 +689,8 @@ const std::map<std::string, StyleFn>& Styles() {
             }
             b.SetColor(WHITE);
         };
+        m["EyeMask"] = [mask](const Rig& r, SkinnedMeshBuilder& b) { mask(r, b, true); };
+        m["EyeBand"] = [mask](const Rig& r, SkinnedMeshBuilder& b) { mask(r, b, false); };
         m["Backpack"] = [](const Rig& r, SkinnedMeshBuilder& b) {
             const float chestY = r.P(r.chest).y;
             const float backZ = r.p.TorsoAt(chestY - r.HipsY()).dz - r.p.TorsoAt(chestY - r.HipsY()).rz;
@@ -749,13 +752,72 @@ std::vector<glm::vec3> CharacterMeshes::BonePositions(const Avatar& avatar) {
     return out;
 }
 
-glm::vec3 CharacterMeshes::HeadTop(const BodyProfile& profile) { return profile.headCenter + glm::vec3(0, profile.headRadii.y, 0); }
+namespace {
 
-std::shared_ptr<Mesh> CharacterMeshes::Body(const Avatar& avatar, const BodyProfile& profile, bool withHead, bool suit) {
-    const std::string key = Key(std::string("#body") + (withHead ? "H" : "") + (suit ? "S" : ""), avatar, profile, glm::vec3(0));
+// An ellipsoid of one colour around `center`, added to a plain (unskinned) mesh.
+void AddEllipsoid(Mesh& out, const glm::vec3& center, const glm::vec3& radii, const glm::vec4& color) {
+    Mesh unit;
+    Primitives::Sphere(unit, 1.0f, 10, 8);
+    const uint32_t base = static_cast<uint32_t>(out.positions.size());
+    for (size_t i = 0; i < unit.positions.size(); ++i) {
+        out.positions.push_back(center + unit.positions[i] * radii);
+        out.normals.push_back(glm::normalize(unit.normals[i] / radii));
+        out.colors.push_back(color);
+    }
+    for (uint32_t i : unit.indices)
+        out.indices.push_back(base + i);
+}
+
+// The eyes' sizes; the painted ones of AddFace and of the mask are the same.
+constexpr glm::vec3 DOT_EYE{0.016f, 0.023f, 0.01f};
+constexpr glm::vec3 EYE_WHITE{0.024f, 0.026f, 0.008f};
+constexpr glm::vec3 PUPIL{0.012f, 0.015f, 0.006f};
+
+} // namespace
+
+bool CharacterMeshes::HasEyeStyle(const std::string& style) {
+    return style == "Dots" || style == "Masked";
+}
+
+std::shared_ptr<Mesh> CharacterMeshes::Eye(const std::string& style) {
+    if (!HasEyeStyle(style)) throw InvalidDataError("the character kit has no eye style \"" + style + "\"");
+    const std::string key = "#eye|" + style;
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    auto mesh = BuildBody(Rig(avatar, profile), withHead, suit);
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "Eye" + style;
+    if (style == "Dots") {
+        AddEllipsoid(*mesh, glm::vec3(0), DOT_EYE, EYE);
+    } else {
+        AddEllipsoid(*mesh, glm::vec3(0), EYE_WHITE, Shade(1.0f));
+        AddEllipsoid(*mesh, glm::vec3(0, -0.002f, 0.006f), PUPIL, EYE);
+    }
+    mesh->RecalculateBounds();
+    cache[key] = mesh;
+    return mesh;
+}
+
+glm::vec3 CharacterMeshes::EyePosition(const BodyProfile& profile, const std::string& style, float side) {
+    const glm::vec3 R = profile.headRadii;
+    if (style == "Masked") {
+        const float x = side * 0.046f;
+        const float z = R.z * 1.065f * std::sqrt(std::max(0.0f, 1 - (x * x) / (R.x * R.x * 1.14f)));
+        return profile.headCenter + glm::vec3(x, 0.02f, z);
+    }
+    const float x = side * 0.043f;
+    const float z = R.z * std::sqrt(std::max(0.0f, 1 - (x * x) / (R.x * R.x) - 0.0004f / (R.y * R.y))) - 0.004f;
+    return profile.headCenter + glm::vec3(x, 0.018f, z);
+}
+
+glm::vec3 CharacterMeshes::HeadTop(const BodyProfile& profile) { return profile.headCenter + glm::vec3(0, profile.headRadii.y, 0); }
+
+std::shared_ptr<Mesh> CharacterMeshes::Body(const Avatar& avatar, const BodyProfile& profile, bool withHead, bool suit,
+                                            bool paintedEyes) {
+    const std::string key = Key(std::string("#body") + (withHead ? "H" : "") + (suit ? "S" : "") + (paintedEyes ? "" : "E"),
+                                avatar, profile, glm::vec3(0));
+    auto& cache = Cache();
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    auto mesh = BuildBody(Rig(avatar, profile), withHead, suit, paintedEyes);
     cache[key] = mesh;
     return mesh;
 }

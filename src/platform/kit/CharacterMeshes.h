@@ -17,13 +17,22 @@ class CharacterMeshes {
 public:
     // The body: skin everywhere, dark eyes and mouth. Without a head (the thief's suit) it ends
     // at the neck; as a suit its hands are gloves and it carries a belt.
-    static std::shared_ptr<Mesh> Body(const Avatar& avatar, const BodyProfile& profile, bool withHead, bool suit);
+    // With `paintedEyes` false the head has no eyes: the character wears eyes of its own (Eye).
+    static std::shared_ptr<Mesh> Body(const Avatar& avatar, const BodyProfile& profile, bool withHead, bool suit,
+                                      bool paintedEyes = true);
     // A piece by style name ("TShirt", "Jeans", "Cap", "Ponytail", "Backpack" …) for a renderer
     // at `rendererOffset` from the character's root. Unknown styles are InvalidDataError.
     static std::shared_ptr<Mesh> Piece(const std::string& style, const Avatar& avatar, const BodyProfile& profile,
                                        const glm::vec3& rendererOffset = glm::vec3(0));
     static bool HasStyle(const std::string& style);
     static std::vector<std::string> StyleNames();
+    // An eye of its own, centred on its object so that squeezing its height closes it: "Dots",
+    // the dark eyes of a bare face, or "Masked", white eyes with dark pupils that show through
+    // the thief's mask ("EyeBand", the mask without its painted eyes).
+    static std::shared_ptr<Mesh> Eye(const std::string& style);
+    static bool HasEyeStyle(const std::string& style);
+    // Where the eye of that style sits, from the head bone; `side` -1 left, +1 right.
+    static glm::vec3 EyePosition(const BodyProfile& profile, const std::string& style, float side);
     // Where the crown of the head is, from the head bone (hats sit there).
     static glm::vec3 HeadTop(const BodyProfile& profile);
     // The bones' rest positions relative to the character's root, in the avatar's order.

@@ -88,6 +88,12 @@ std::shared_ptr<CharacterRecipe> CharacterRecipe::FromJson(const nlohmann::json&
             part.position = anim_json::Vec3(p, "position", where);
             r->parts.push_back(std::move(part));
         }
+    if (j.contains("eyes")) {
+        const std::string where = path + ": eyes";
+        r->eyeStyle = anim_json::Text(j["eyes"], "style", where);
+        if (!CharacterMeshes::HasEyeStyle(r->eyeStyle)) throw InvalidDataError(where + ": no eye style \"" + r->eyeStyle + "\"");
+        r->eyeMaterial = LoadMaterial(j["eyes"], "material", DEFAULT_CLOTHING, where);
+    }
     if (j.contains("elements")) {
         if (!j["elements"].is_object()) throw InvalidDataError(path + ": \"elements\" must be an object by kind");
         for (auto it = j["elements"].begin(); it != j["elements"].end(); ++it) {

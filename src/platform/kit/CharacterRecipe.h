@@ -55,6 +55,11 @@ public:
     std::shared_ptr<Material> hairMaterial;
     std::vector<glm::vec4> skinColors, hairColors, underwearColors;
     std::vector<Part> parts;
+    // Eyes of their own ("eyes": {"style": "Dots" or "Masked", "material": ...}), so that they can
+    // blink: two objects "EyeL" and "EyeR" on the head bone instead of eyes painted on the head.
+    // Empty: the eyes are part of the body (or of the thief's mask).
+    std::string eyeStyle;
+    std::shared_ptr<Material> eyeMaterial;
     std::array<ElementOptions, CHARACTER_ELEMENT_COUNT> elements;
     std::array<Range, 3> blendShapes; // Breast, Slim, Fat
     Range height, headSize;

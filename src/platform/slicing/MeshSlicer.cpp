@@ -203,8 +203,8 @@ void Triangulate(const std::vector<glm::vec2>& polygon, std::vector<int>& out) {
 }
 
 // Fills every loop of the outline on both pieces, each facing out of its own piece.
-void AddCaps(const CapOutline& outline, const Plane& plane, bool hasNormals, bool hasUvs, Mesh& negative,
-             Mesh& positive) {
+void AddCaps(const CapOutline& outline, const Plane& plane, bool hasNormals, bool hasUvs, const glm::vec4* capColor,
+             Mesh& negative, Mesh& positive) {
     const glm::vec3 n = plane.normal;
     const glm::vec3 helper = std::abs(n.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
     const glm::vec3 u = glm::normalize(glm::cross(helper, n));
@@ -238,7 +238,7 @@ void AddCaps(const CapOutline& outline, const Plane& plane, bool hasNormals, boo
                 piece->positions.push_back(outline.Point(loop[i]));
                 if (hasNormals) piece->normals.push_back(faceAlong ? n : -n);
                 if (hasUvs) piece->uvs.push_back(flat[i] / CAP_UV_SCALE);
-                if (outline.WithColors()) piece->colors.push_back(outline.Color(loop[i]));
+                if (outline.WithColors()) piece->colors.push_back(capColor ? *capColor : outline.Color(loop[i]));
             }
             for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
                 const uint32_t a = base + triangles[t], b = base + triangles[t + 1], c = base + triangles[t + 2];
@@ -267,7 +267,8 @@ bool MeshSlicer::Crosses(const Mesh& mesh, const Plane& plane) {
     return false;
 }
 
-bool MeshSlicer::Slice(const Mesh& mesh, const Plane& plane, Mesh& negative, Mesh& positive) {
+bool MeshSlicer::Slice(const Mesh& mesh, const Plane& plane, Mesh& negative, Mesh& positive,
+                       const glm::vec4* capColor) {
     negative.Clear();
     positive.Clear();
     if (!Crosses(mesh, plane)) return false;
@@ -323,7 +324,7 @@ bool MeshSlicer::Slice(const Mesh& mesh, const Plane& plane, Mesh& negative, Mes
     }
 
     // 3. The cut face closes both pieces.
-    AddCaps(outline, plane, below.HasNormals(), below.HasUvs(), negative, positive);
+    AddCaps(outline, plane, below.HasNormals(), below.HasUvs(), capColor, negative, positive);
     if (negative.indices.empty() || positive.indices.empty()) {
         negative.Clear();
         positive.Clear();

@@ -3,6 +3,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/scene/FieldVisitor.h"
 #include "platform/scene/Scene.h"
 #include "platform/slicing/ComponentCopier.h"
 #include "platform/slicing/MeshSlicer.h"
@@ -19,6 +20,10 @@ bool HasSolidCollider(const GameObject& piece) {
 }
 
 } // namespace
+
+void SliceableObject::VisitFields(FieldVisitor& v) {
+    v("capColor", capColor);
+}
 
 SliceData SliceableObject::PrepareData(const Plane& plane) {
     return SliceData{plane, std::make_shared<SliceComponentManager>(GetGameObject(), std::vector<Collider*>{})};
@@ -57,7 +62,8 @@ SliceResult SliceableObject::CarryOut(const SliceData& data) {
     const Plane localPlane = data.plane.ToLocal(transform.LocalToWorld());
     auto below = std::make_shared<Mesh>();
     auto above = std::make_shared<Mesh>();
-    if (!MeshSlicer::Slice(*renderer->mesh, localPlane, *below, *above)) return result;
+    const glm::vec4* inside = capColor.a > 0 ? &capColor : nullptr;
+    if (!MeshSlicer::Slice(*renderer->mesh, localPlane, *below, *above, inside)) return result;
 
     // 2. The pieces, woken together once whole, as a template's objects are.
     Scene& scene = GetScene();

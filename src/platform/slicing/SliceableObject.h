@@ -25,6 +25,12 @@
 
 class SliceableObject : public Behaviour {
 public:
+    // Designer data: the colour of the inside, on the cut faces of a vertex-coloured mesh. With
+    // alpha 0 (the default) a cut face takes the colours of the surface where it was cut.
+    glm::vec4 capColor{0.0f};
+
+    void VisitFields(FieldVisitor& v) override;
+
     // True from the moment a cut is accepted until it has been reported.
     bool IsSliceInProgress() const { return sliceInProgress; }
 

@@ -4,6 +4,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/tween/Tweens.h"
 
 namespace {
@@ -18,6 +19,13 @@ std::shared_ptr<Material> OwnMaterial(Renderer& renderer, size_t slot) {
     return materials[slot];
 }
 } // namespace
+
+void HexagonController::TraceState(const char* state) const {
+    Trace& trace = GetScene().GetTrace();
+    if (!trace.Enabled()) return;
+    const glm::vec3 p = GetTransform().GetPosition();
+    trace.Event("hex", {{"state", state}, {"pos", Trace::Vec3(p.x, p.y, p.z)}});
+}
 
 void HexagonController::SetHexagon(const glm::vec4& setBaseColor, const glm::vec4& setOutlineColor,
                                    const glm::vec4& setTouchedColor, float setHexagonDecayTime, bool setIsRegenerating,
@@ -47,6 +55,7 @@ void HexagonController::SetHexagon(const glm::vec4& setBaseColor, const glm::vec
 void HexagonController::HexagonTouched() {
     if (isTouched) return;
     isTouched = true;
+    TraceState("touched");
     Ref<HexagonController> self(this);
     Tweens::Color(outlineRenderer, baseColor, hexagonDecayTime);
     Tweens::Color(baseRenderer, touchedColor, hexagonDecayTime).OnComplete([self] {
@@ -55,6 +64,7 @@ void HexagonController::HexagonTouched() {
 }
 
 void HexagonController::Collapse() {
+    TraceState("sunk");
     Transform& tile = GetTransform();
     Tweens::MoveY(tile, tile.GetPosition().y - SINK_DISTANCE, COLLAPSE_SECONDS);
     Tweens::Scale(tile, glm::vec3(0.0f), COLLAPSE_SECONDS);
@@ -70,6 +80,8 @@ void HexagonController::Collapse() {
     });
     // Back to the resting height, not to where this collapse began: a tile touched again while
     // still sunk would otherwise come back up only as far as the sunk height.
-    Tweens::MoveY(tile, baseHeight, RISE_SECONDS).SetDelay(regenTime);
+    Tweens::MoveY(tile, baseHeight, RISE_SECONDS).SetDelay(regenTime).OnComplete([self] {
+        if (self) self->TraceState("risen");
+    });
     Tweens::Scale(tile, baseScale, RISE_SECONDS).SetDelay(regenTime);
 }

@@ -43,4 +43,6 @@ public:
 
 private:
     void Collapse();
+    // The trace's `hex` event: a tile touched, sinking, or back at rest.
+    void TraceState(const char* state) const;
 };

@@ -5,6 +5,8 @@
 #include "world/props/FaceCamera.h"
 #include "world/props/HexagonController.h"
 #include "world/props/HexagonField.h"
+#include "world/props/HexagonStretch.h"
+#include "world/props/HexagonTouch.h"
 #include "world/props/Rotate.h"
 #include "world/props/stacktest.h"
 
@@ -12,6 +14,8 @@ void RegisterPropComponents() {
     [[maybe_unused]] auto& r = ComponentRegistry::Instance();
     r.Register<HexagonField>("HexagonField");
     r.Register<HexagonController>("HexagonController");
+    r.Register<HexagonTouch>("HexagonTouch");
+    r.Register<HexagonStretch>("HexagonStretch");
     r.Register<EyeBlink>("EyeBlink");
     r.Register<FaceCamera>("FaceCamera");
     r.Register<Rotate>("Rotate");

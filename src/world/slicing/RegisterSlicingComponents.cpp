@@ -1,5 +1,6 @@
 #include "core/GameComponents.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "world/slicing/BladeShuttle.h"
 #include "world/slicing/Sliceable.h"
 #include "world/slicing/Slicer.h"
 
@@ -7,4 +8,5 @@ void RegisterSlicingComponents() {
     auto& r = ComponentRegistry::Instance();
     r.Register<Slicer>("Slicer");
     r.Register<Sliceable>("Sliceable");
+    r.Register<BladeShuttle>("BladeShuttle");
 }

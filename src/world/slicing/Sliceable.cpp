@@ -74,6 +74,8 @@ void Sliceable::OnSliceFinished(const SliceResult& result) {
     }
     // 2. Split: ready both pieces, then send them off a frame later.
     isNextSliceForced = false;
+    Trace& trace = GetScene().GetTrace();
+    if (trace.Enabled()) trace.Event("slice", {{"object", GetGameObject().name}, {"depth", sliceCount + 1}});
     GameObject* negative = result.negative.TryGet();
     GameObject* positive = result.positive.TryGet();
     if (!negative || !positive) return;
