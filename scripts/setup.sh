@@ -11,7 +11,7 @@ PACKAGES=(
 )
 # Generators of the art and sound in assets/ (only needed to regenerate them).
 if [ "${1:-}" = "--tools" ]; then
-  PACKAGES+=(sox espeak-ng python3-pil python3-numpy imagemagick)
+  PACKAGES+=(sox python3-pil python3-numpy imagemagick)
 fi
 
 missing=()

@@ -10,6 +10,7 @@
 #include "economy/PlayerPreferences.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
@@ -306,12 +307,17 @@ void GameplayManager::Die(DeathCause cause) {
     playerRigidbody->SetUseGravity(true);
     SetGameState(GameState::DeadStage);
     GetScene().GetTrace().Event("death", {{"cause", DeathCauseName(cause)}});
+    HapticImpact();
     mainVCAM->SetFollow(nullptr);
     audioManager->OnLevelEnd();
     audioManager->PlaySfx("Death", 1, false, 0.5f);
     SwitchCameraTo(CameraState::Lose);
     animator->SetAnimation(AnimationType::Death, -1, true, false, false, 0);
     animManager->CallAfter([this] { DeathFollowUp(); }, DEATH_FOLLOW_UP_SECONDS);
+}
+
+void GameplayManager::HapticImpact() const {
+    if (USING_HAPTIC && isHapticsEnabled) Haptics::LightImpact();
 }
 
 void GameplayManager::DeathFollowUp() {

@@ -81,6 +81,8 @@ public:
     // Leaves the end screen: banks the bonus and destroys the level and the thief.
     void EndSession();
     void SpawnVfx(const std::string& key, glm::vec3 pos, float duration, Transform* parent);
+    // A light haptic tick for a theft, a hit or a death, when the player has haptics on.
+    void HapticImpact() const;
     // Changes the game state and traces the change; everything that sets the state goes through here.
     void SetGameState(GameState state);
 

@@ -168,6 +168,7 @@ void CharInteractor::StealFrom(GameObject& botObject) {
     Trace& trace = scene.GetTrace();
     if (trace.Enabled())
         trace.Event("steal", {{"bot", victim.name}, {"coins", loot}, {"hand", rightHand ? "right" : "left"}});
+    gameplayManager->HapticImpact();
 }
 
 void CharInteractor::GrowBackpack() {

@@ -124,6 +124,7 @@ void CharMovement::GetHit() {
     --charHp;
     Trace& trace = GetScene().GetTrace();
     if (trace.Enabled()) trace.Event("hit", {{"hp", charHp}});
+    gameplayManager->HapticImpact();
     if (charHp == 0) {
         interactor->area->GetGameObject().SetActive(false);
         if (bar) bar->SetActive(false);

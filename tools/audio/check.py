@@ -23,7 +23,7 @@ EXPECTED_SFX = [
     "GoingUp", "FillComplete", "Bip", "GreenWin", "ShopBought", "Hit", "Ouch", "Swing",
     "Muddy", "Stolen2", "Stolen3", "Stolen4", "Stolen5", "PopUpPositive",
 ]
-EXPECTED_MUSIC = ["MainGame", "MainMenu"]
+EXPECTED_MUSIC = ["MainGame", "MainMenu", "Street"]
 
 
 def read(path):

@@ -1,6 +1,7 @@
-"""Synthesises the two looping music tracks of Pickpocket Dash.
+"""Synthesises the looping tracks of Pickpocket Dash: two music loops and the
+street's ambience bed.
 
-Usage: python3 music.py OUT_DIR      (writes OUT_DIR/MainGame.wav, MainMenu.wav)
+Usage: python3 music.py OUT_DIR      (writes OUT_DIR/MainGame.wav, MainMenu.wav, Street.wav)
 
 generate.sh encodes the WAVs to Ogg Vorbis.  Each track is written out note by
 note on a 16th-note grid whose length divides the loop exactly.  Every sound
@@ -576,13 +577,63 @@ def make_menu():
     report(loop)
     return master(sum(loop.buses.values()), drive=1.1)
 
+STREET_SECONDS = 16.0
+
+
+def make_street():
+    """A soft street bed that plays under everything, so no screen is ever dead
+    silent: a low traffic rumble that swells and settles, a far-off murmur of
+    people, and a few birds.  Every part is circular over the loop, so it has
+    no seam; the level never dips, so the quietest second is still heard."""
+    n = n_of(STREET_SECONDS)
+    rng = np.random.default_rng(1601)
+    ph = np.arange(n) / n
+
+    def circular_noise(lo, hi, seed):
+        r = np.random.default_rng(seed)
+        return fft_filter(r.standard_normal(n), band(lo=lo, hi=hi), pad=0.0)
+
+    def slow(periods, depth, seed):
+        # a slow level wobble made of whole periods of the loop
+        r = np.random.default_rng(seed)
+        w = np.ones(n)
+        for k in periods:
+            w += depth * np.sin(2 * np.pi * (k * ph + r.random()))
+        return w
+
+    out = np.zeros((n, 2))
+    for c in range(2):
+        rumble = circular_noise(25.0, 220.0, 1610 + c)
+        rumble = rumble / np.max(np.abs(rumble)) * slow((1, 3), 0.22, 1620 + c)
+        murmur = circular_noise(280.0, 1400.0, 1630 + c)
+        murmur = murmur / np.max(np.abs(murmur)) * slow((2, 5, 11), 0.15, 1640 + c)
+        hiss = circular_noise(3000.0, 9000.0, 1650 + c)
+        out[:, c] = 0.8 * rumble + 0.3 * murmur + 0.015 * hiss / np.max(np.abs(hiss))
+    # birds: short chirps, each a quick upward glide, far away (little level, some room)
+    for k in range(7):
+        t0 = rng.uniform(0, STREET_SECONDS)
+        pan = rng.uniform(-0.7, 0.7)
+        for j in range(rng.integers(2, 4)):
+            nn = n_of(0.07)
+            f0 = rng.uniform(2800, 3600)
+            chirp = sine(glide(f0, f0 * 1.35, nn), nn) * env_exp(nn, 0.025, attack=0.004)
+            at = (n_of(t0 + 0.11 * j) + np.arange(nn)) % n
+            gl, gr = pan_gains(pan)
+            out[at, 0] += 0.12 * gl * chirp
+            out[at, 1] += 0.12 * gr * chirp
+    ir = reverb_ir(1.2, 1.6, np.random.default_rng(1660), predelay=0.02, damp_hz=3000.0)
+    wet = np.stack([convolve_circular(out.mean(axis=1), ir[:, c : c + 1])[:, 0] for c in range(2)], axis=1)
+    out = out + 0.25 * wet / np.max(np.abs(wet)) * np.max(np.abs(out))
+    return master(out, drive=1.0)
+
+
 
 def main(argv):
     if len(argv) != 2:
         sys.exit("usage: music.py OUT_DIR")
     out = argv[1]
     os.makedirs(out, exist_ok=True)
-    for name, fn in (("MainGame", make_game), ("MainMenu", make_menu)):
+    for name, fn in (("MainGame", make_game), ("MainMenu", make_menu), ("Street", make_street)):
         print("  " + name)
         x = fn()
         write_wav(os.path.join(out, name + ".wav"), x)

@@ -1,12 +1,12 @@
 """Synthesises every sound effect of Pickpocket Dash into assets/Audio/Sfx/.
 
-Usage: python3 sfx.py VOICE_DIR OUT_DIR
+Usage: python3 sfx.py OUT_DIR
 
-VOICE_DIR holds the espeak-ng takes that generate.sh prepared with sox
-(ouch.wav, hee.wav, heh.wav, all 44100 Hz mono 16-bit).  Every effect is built
-from numpy oscillators, envelopes and filtered noise, each with its own fixed
-random seed, then normalised to -1 dBFS with short fades at both ends and
-written as mono 16-bit PCM WAV.
+Every effect is built from numpy oscillators, envelopes and filtered noise,
+each with its own fixed random seed, then normalised to -1 dBFS with short
+fades at both ends and written as mono 16-bit PCM WAV.  The cartoon voices
+("ow!", giggles) are made here too, from a pulse source through moving
+formant filters: no words, no speech synthesiser.
 """
 
 import os
@@ -17,6 +17,7 @@ import numpy as np
 from synth import (
     SR,
     additive,
+    as_arr,
     band,
     convolve,
     env_adsr,
@@ -32,7 +33,6 @@ from synth import (
     partials,
     peak_gain,
     phase_of,
-    read_wav,
     remove_dc,
     reverb_ir,
     saw_amp,
@@ -46,9 +46,6 @@ from synth import (
     tvec,
     write_wav,
 )
-
-VOICE_DIR = None
-
 
 def rng_for(name):
     """A generator seeded from the effect's name, so effects are independent."""
@@ -159,14 +156,21 @@ def pulse_like(k):
     return (1.0 / k) * (1.0 if k % 2 else 0.35)
 
 
-def voice(name):
-    x, rate = read_wav(os.path.join(VOICE_DIR, name))
-    if rate != SR:
-        raise ValueError(name + ": voice take must be 44100 Hz")
-    x = trim_tail(x, -50.0, keep=0.01)
-    a = np.abs(x)
-    start = np.nonzero(a > a.max() * 0.01)[0][0]
-    return x[max(0, start - n_of(0.005)) :]
+def made_voice(dur, f0, formants, rng, breath=0.06):
+    """A cartoon vocal sound with no words: a bright pulse at pitch f0 (number or
+    curve) through band-pass formants [(centre, q, gain)], centres fixed or moving,
+    with a little breath noise and a soft attack and release."""
+    n = n_of(dur)
+    f = as_arr(f0, n)
+    t = tvec(n)
+    f = f * 2.0 ** (0.25 * np.sin(2 * np.pi * 6.0 * t) / 12.0)  # a little natural wobble
+    src = additive(f, n, saw_amp, kmax=60)
+    src = src / np.max(np.abs(src)) + breath * rng.standard_normal(n)
+    out = np.zeros(n)
+    for centre, q, gain in formants:
+        out += gain * svf_bandpass(src, centre, q=q)
+    out *= env_points(n, [(0, 0), (0.012, 1), (dur * 0.6, 0.85), (dur, 0)])
+    return out / np.max(np.abs(out))
 
 
 # ----------------------------------------------------------------------------
@@ -186,12 +190,15 @@ def sfx_button():
 
 
 def sfx_bip():
-    """Short clean tick."""
-    n = n_of(0.07)
-    x = sine(1760.0, n) * env_exp(n, 0.012, attack=0.001)
-    x += 0.3 * sine(3520.0, n) * env_exp(n, 0.005, attack=0.001)
-    x += 0.15 * additive(1760.0, n, square_amp, kmax=9) * env_exp(n, 0.006, attack=0.001)
-    return finish(x, fin=0.001, fout=0.015, trim=False)
+    """Soft wooden click: a short rounded tick, low in the highs, for the arrow
+    crossing into another zone (it can repeat many times a second)."""
+    rng = rng_for("Bip")
+    n = n_of(0.05)
+    body = sine(glide(1050.0, 820.0, n), n) * env_exp(n, 0.006, attack=0.0006)
+    body += 0.2 * sine(2100.0, n) * env_exp(n, 0.002, attack=0.0006)
+    tick = fft_filter(rng.standard_normal(n), band(lo=800, hi=3500)) * env_exp(n, 0.0015, attack=0.0002)
+    x = body + 0.25 * tick / np.max(np.abs(tick))
+    return finish(x, fin=0.0006, fout=0.02, trim=False)
 
 
 def sfx_coin():
@@ -347,18 +354,15 @@ def sfx_death():
 
 
 def sfx_error():
-    """Low double buzz."""
-    n = n_of(0.16)
+    """Short soft buzz, "not this": two gentle low-passed notes stepping down."""
     parts = []
-    for k, t0 in enumerate((0.0, 0.2)):
-        f = 98.0
-        x = additive(f, n, saw_amp, kmax=60, cutoff=1800.0, order=2)
-        x += additive(f * 1.03, n, square_amp, kmax=60, cutoff=1800.0, order=2)
-        x *= env_points(n, [(0, 0), (0.006, 1), (0.13, 0.85), (0.16, 0)])
+    for t0, f, d in ((0.0, 196.0, 0.09), (0.11, 165.0, 0.13)):
+        n = n_of(d)
+        x = additive(f, n, tri_amp, kmax=30, cutoff=900.0, order=2)
+        x += 0.35 * additive(f * 1.006, n, saw_amp, kmax=30, cutoff=700.0, order=2)
+        x *= env_points(n, [(0, 0), (0.008, 1), (d * 0.6, 0.7), (d, 0)])
         parts.append((t0, x))
-    y = place(0.4, *parts)
-    y = np.tanh(2.0 * y / np.max(np.abs(y)))
-    return finish(y, fin=0.003, fout=0.02, trim=False)
+    return finish(place(0.26, *parts), fin=0.003, fout=0.03, trim=False)
 
 
 def snare_hit(rng, vel=1.0, dur=0.18, tone=190.0):
@@ -489,14 +493,18 @@ def sfx_muddy():
 
 
 def sfx_ouch():
-    """A cartoon 'Ouch!': the espeak-ng take pitched and bent by generate.sh,
-    with a small thump under the onset and a touch of room."""
+    """A made cartoon "ow!": a yelp that jumps up and slides down, the vowel
+    closing from "ah" to "oo", with a small thump under the onset."""
     rng = rng_for("Ouch")
-    v = voice("ouch.wav")
-    v = v / np.max(np.abs(v))
+    dur = 0.36
+    n = n_of(dur)
+    t = tvec(n)
+    f0 = 330.0 + 260.0 * np.exp(-((t - 0.05) / 0.06) ** 2) * (t > 0.0) - 120.0 * np.clip((t - 0.1) / 0.26, 0, 1)
+    closing = np.clip(t / dur, 0, 1)
+    v = made_voice(dur, f0, [(850.0 - 450.0 * closing, 4.0, 1.0), (1250.0 - 450.0 * closing, 5.0, 0.7), (2700.0, 8.0, 0.15)], rng)
     nk = n_of(0.12)
     thump = sine(glide(160, 70, nk), nk) * env_exp(nk, 0.035, attack=0.001)
-    x = place(len(v) / SR + 0.15, (0.0, v), (0.0, 0.18 * thump))
+    x = place(dur + 0.12, (0.0, v), (0.0, 0.25 * thump))
     return finish(room(x, rng, rt60=0.25, wet=0.08), thresh=-50.0)
 
 
@@ -509,12 +517,23 @@ def sfx_stolen2():
     return finish(room(x, rng, rt60=0.3, wet=0.1))
 
 
+def giggle(syllables, f_start, f_step, formants, rng, length=0.075, gap=0.03):
+    """A quick run of short made-voice syllables, each a little higher or lower."""
+    parts = []
+    for i in range(syllables):
+        f = f_start + f_step * i
+        nn = n_of(length)
+        curve = f * (1.0 + 0.08 * np.exp(-tvec(nn) / 0.02))  # each syllable starts a touch sharp
+        parts.append((i * (length + gap), made_voice(length, curve, formants, rng, breath=0.12)))
+    return place(syllables * (length + gap), *parts)
+
+
 def sfx_stolen3():
-    """Swish and a squeaky 'hee hee'."""
+    """Swish and a squeaky made giggle, three "hee"s climbing."""
     rng = rng_for("Stolen3")
     w = whoosh(0.2, 1200, 4500, rng, q=2.0, peak_at=0.6)
-    v = voice("hee.wav")
-    x = place(0.2 + len(v) / SR + 0.05, (0.0, 0.7 * w / np.max(np.abs(w))), (0.12, v / np.max(np.abs(v))))
+    g = giggle(3, 620.0, 60.0, [(420.0, 4.0, 0.8), (2600.0, 6.0, 1.0), (3400.0, 8.0, 0.3)], rng)
+    x = place(0.2 + len(g) / SR + 0.05, (0.0, 0.7 * w / np.max(np.abs(w))), (0.12, 0.9 * g / np.max(np.abs(g))))
     return finish(room(x, rng, rt60=0.25, wet=0.08), thresh=-50.0)
 
 
@@ -531,7 +550,7 @@ def sfx_stolen4():
 
 
 def sfx_stolen5():
-    """A swoosh down and up, a sly low 'heh heh', and a sparkle."""
+    """A swoosh down and up, a sly low made "heh heh", and a sparkle."""
     rng = rng_for("Stolen5")
     dur = 0.24
     n = n_of(dur)
@@ -542,7 +561,7 @@ def sfx_stolen5():
         return peak_gain(fc, 2.5)(f)
 
     w = shaped_noise(n, g, rng) * np.sin(np.pi * np.linspace(0, 1, n)) ** 1.5
-    v = voice("heh.wav")
+    v = giggle(2, 240.0, -20.0, [(560.0, 4.0, 1.0), (1750.0, 6.0, 0.6), (2500.0, 8.0, 0.2)], rng, length=0.09, gap=0.05)
     sp = sum(0.2 * glock(midi_hz(m), 0.4, tau=0.12) for m in (96, 100))
     x = place(0.22 + len(v) / SR + 0.1, (0.0, 0.6 * w / np.max(np.abs(w))), (0.16, v / np.max(np.abs(v))), (0.2, sp))
     return finish(room(x, rng, rt60=0.25, wet=0.08), thresh=-50.0)
@@ -574,10 +593,9 @@ EFFECTS = {
 
 
 def main(argv):
-    global VOICE_DIR
-    if len(argv) != 3:
-        sys.exit("usage: sfx.py VOICE_DIR OUT_DIR")
-    VOICE_DIR, out_dir = argv[1], argv[2]
+    if len(argv) != 2:
+        sys.exit("usage: sfx.py OUT_DIR")
+    out_dir = argv[1]
     os.makedirs(out_dir, exist_ok=True)
     for name, fn in EFFECTS.items():
         x = fn()

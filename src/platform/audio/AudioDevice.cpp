@@ -20,7 +20,9 @@ ALCdevice* Dev(void* d) { return static_cast<ALCdevice*>(d); }
 std::unique_ptr<AudioDevice> AudioDevice::OpenSpeakers() {
     std::unique_ptr<AudioDevice> d(new AudioDevice());
     d->device = alcOpenDevice(nullptr);
-    if (d->device && d->MakeContext(nullptr)) d->kind = Kind::Speakers;
+    // The device's own limiter keeps a loud moment from clipping on the speakers.
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    if (d->device && d->MakeContext(attributes)) d->kind = Kind::Speakers;
     return d;
 }
 
@@ -43,8 +45,10 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(int sampleRate, int chann
     if (!open || !d->renderSamples) throw InvalidOperationError("OpenAL's loopback functions are missing");
     d->device = open(nullptr);
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT,     ALC_SHORT_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
                                  ALC_FREQUENCY,            sampleRate,
+                                 // The wave file has the audio system's own limiter instead.
+                                 ALC_OUTPUT_LIMITER_SOFT,  ALC_FALSE,
                                  0};
     if (!d->device || !d->MakeContext(attributes))
         throw InvalidOperationError("OpenAL could not open a loopback device for the wave file");
@@ -149,7 +153,7 @@ void AudioDevice::SetListenerGain(float gain) {
     if (IsOpen()) alListenerf(AL_GAIN, std::max(0.0f, gain));
 }
 
-void AudioDevice::Render(int16_t* out, int frames) {
+void AudioDevice::Render(float* out, int frames) {
     if (kind != Kind::Loopback || frames <= 0) return;
     reinterpret_cast<LPALCRENDERSAMPLESSOFT>(renderSamples)(Dev(device), out, frames);
 }

@@ -40,8 +40,9 @@ public:
     // The pitch a voice really plays at: above zero and within reason.
     static float EffectivePitch(float pitch);
 
-    // Loopback only: mixes the next `frames` frames of interleaved 16-bit samples into `out`.
-    void Render(int16_t* out, int frames);
+    // Loopback only: mixes the next `frames` frames of interleaved float samples into `out`
+    // (full scale is ±1; a loud mix goes past it, for the master limiter to bring back).
+    void Render(float* out, int frames);
 
 private:
     AudioDevice() = default;

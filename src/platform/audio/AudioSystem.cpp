@@ -4,6 +4,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Limiter.h"
 #include "platform/audio/WaveWriter.h"
 #include "platform/core/GameError.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -25,7 +26,9 @@ AudioSystem::AudioSystem(Scene& scene, Output output, const std::string& waveFil
     case Output::Wave:
         wave = std::make_unique<WaveWriter>(waveFile, CHANNELS, SAMPLE_RATE);
         device = AudioDevice::OpenLoopback(SAMPLE_RATE, CHANNELS);
+        limiter = std::make_unique<Limiter>(CHANNELS, SAMPLE_RATE, MASTER_CEILING_DB);
         mixBuffer.resize(static_cast<size_t>(MAX_FRAME_SAMPLES) * CHANNELS);
+        waveBuffer.resize(mixBuffer.size());
         break;
     }
     current = this;
@@ -71,7 +74,8 @@ void AudioSystem::EndFrame(Scene&) {
         const int64_t due = std::llround(mixedSeconds * SAMPLE_RATE);
         const int frames = static_cast<int>(std::clamp<int64_t>(due - mixedFrames, 0, MAX_FRAME_SAMPLES));
         device->Render(mixBuffer.data(), frames);
-        wave->Append(mixBuffer.data(), frames);
+        limiter->ProcessTo(mixBuffer.data(), waveBuffer.data(), frames);
+        wave->Append(waveBuffer.data(), frames);
         mixedFrames += frames;
     }
     for (AudioSource* s : sources) s->AdvanceTime(seconds);

@@ -1,7 +1,8 @@
 #pragma once
 // The sound of a scene: opens the device, gives every AudioSource its voices, hands volume and
 // pitch changes to the device once a frame, applies the listener volume, and with a wave file
-// mixes each frame's share of samples (frame time × 44.1 kHz) into it, in step with game time.
+// mixes each frame's share of samples (frame time × 44.1 kHz) into it, in step with game time,
+// through the master limiter (peaks stay under MASTER_CEILING_DB however many sounds pile up).
 // Create one beside the scene, before its objects; it joins the scene and leaves when destroyed:
 //
 //   Scene scene;
@@ -16,6 +17,7 @@
 
 class AudioDevice;
 class AudioSource;
+class Limiter;
 class Scene;
 class WaveWriter;
 
@@ -28,6 +30,8 @@ public:
     };
     static constexpr int SAMPLE_RATE = 44100;
     static constexpr int CHANNELS = 2;
+    // Room left under full scale, so a 16-bit file of the loudest moment still peaks below −1 dBFS.
+    static constexpr float MASTER_CEILING_DB = -1.2f;
 
     // Throws FileNotFoundError when the wave file cannot be written, InvalidOperationError
     // when another AudioSystem exists or OpenAL cannot render to memory.
@@ -56,7 +60,9 @@ private:
     std::unique_ptr<AudioDevice> device;
     std::unique_ptr<WaveWriter> wave;
     std::vector<AudioSource*> sources; // in the order they woke up
-    std::vector<int16_t> mixBuffer;
+    std::unique_ptr<Limiter> limiter;
+    std::vector<float> mixBuffer;
+    std::vector<int16_t> waveBuffer;
     double mixedSeconds = 0;
     int64_t mixedFrames = 0;
     float sentListenerVolume = -1;

@@ -7,8 +7,11 @@
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -111,6 +114,47 @@ TEST_F(AudioMixTest, ALoopingSourcePlaysUntilStopped) {
     EXPECT_FALSE(source.IsPlaying());
     const WaveFile::Data w = Finish();
     EXPECT_GT(Rms(w, 1.5, 1.95), 0.15f);
+}
+
+TEST_F(AudioMixTest, APileOfLoudSoundsNeverClipsTheFile) {
+    // Every voice of three sources at once, near full scale each: the master limiter holds it.
+    auto loud = Tone("Loud", 700, 0.4f, 0.95f);
+    AudioSource& second = scene.CreateObject("Second").AddComponent<AudioSource>();
+    AudioSource& third = scene.CreateObject("Third").AddComponent<AudioSource>();
+    Frames(2);
+    for (AudioSource* s : {&source, &second, &third})
+        for (int i = 0; i <= AudioSource::ONE_SHOT_VOICES; ++i)
+            s->PlayOneShot(loud);
+    Frames(40);
+    const WaveFile::Data w = Finish();
+    int peak = 0;
+    for (int16_t v : w.samples)
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_LE(20 * std::log10(peak / 32768.0), -1.0);
+    EXPECT_GT(Rms(w, 0.1, 0.4), 0.5f); // still loud, not ducked to nothing
+}
+
+TEST_F(AudioMixTest, SoundsStartAtTheirGameTimeAfterAMinute) {
+    // A click every 6 s of game time: each is heard within 5 ms of the time it was played.
+    auto click = Tone("Click", 2000, 0.02f, 0.8f);
+    std::vector<double> played;
+    for (int second = 0; second < 61; ++second) {
+        if (second % 6 == 3) {
+            // Between frames: the sound belongs to the game time mixed so far.
+            played.push_back(static_cast<double>(audio->WaveFrames()) / AudioSystem::SAMPLE_RATE);
+            source.PlayOneShot(click);
+        }
+        Frames(60);
+    }
+    const WaveFile::Data w = Finish();
+    for (double t : played) {
+        const int64_t from = static_cast<int64_t>((t - 0.05) * w.sampleRate);
+        int64_t onset = from;
+        const int64_t end = from + w.sampleRate / 10;
+        while (onset < end && std::abs(w.samples[static_cast<size_t>(onset * w.channels)]) < 3000)
+            ++onset;
+        EXPECT_NEAR(static_cast<double>(onset) / w.sampleRate, t, 0.005) << "played at " << t;
+    }
 }
 
 TEST_F(AudioMixTest, OnlyOneSystemPlaysAtATime) {
