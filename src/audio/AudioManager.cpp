@@ -194,13 +194,11 @@ void AudioManager::FadeVolume(AudioSource& source, float to, float duration, boo
         if (stopAtEnd) s->Stop();
         return;
     }
-    // The fade is the manager's own, whoever asked for it: it lives as long as the sources do.
-    Behaviour* previous = GetScene().SetCurrentCaller(this);
+    // The fade belongs to the source it turns down, whoever asked for it.
     Tween fade = Tweens::To([s] { return s->volume; }, [s](float v) { s->volume = v; }, to, duration)
                      .SetTarget(source)
                      .SetEase(Ease::Linear);
     if (stopAtEnd) fade.OnComplete([s] { s->Stop(); });
-    GetScene().SetCurrentCaller(previous);
 }
 
 void AudioManager::TraceSfx(const std::string& name, const AudioSource& source, const char* op) {

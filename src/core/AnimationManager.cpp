@@ -8,18 +8,15 @@ void AnimationManager::Awake() { RootManager::animManager = this; }
 void AnimationManager::Start() { LoadManagers(); }
 
 void AnimationManager::CallAfter(Action callThis, float delayTime, std::optional<int> tag) {
-    Behaviour* caller = GetScene().CurrentCaller();
-    const bool hadCaller = caller != nullptr && caller != this;
-    Ref<Behaviour> callerRef = hadCaller ? Ref<Behaviour>(caller) : Ref<Behaviour>();
     if (!tag) {
-        StartRoutine(_CallAfter(std::move(callThis), delayTime, std::nullopt, 0, callerRef, hadCaller));
+        StartRoutine(_CallAfter(std::move(callThis), delayTime, std::nullopt, 0));
         return;
     }
     // A newer request under the same tag always wins: the older one never runs.
     StopCall(*tag);
     const uint64_t id = nextCallId++;
     activeCoroutines[*tag] = TaggedCall{RoutineHandle(), id};
-    RoutineHandle handle = StartRoutine(_CallAfter(std::move(callThis), delayTime, tag, id, callerRef, hadCaller));
+    RoutineHandle handle = StartRoutine(_CallAfter(std::move(callThis), delayTime, tag, id));
     if (auto it = activeCoroutines.find(*tag); it != activeCoroutines.end() && it->second.id == id)
         it->second.handle = handle;
 }
@@ -31,34 +28,16 @@ void AnimationManager::StopCall(int tag) {
     activeCoroutines.erase(it);
 }
 
-Routine AnimationManager::_CallAfter(Action callThis, float delayTime, std::optional<int> tag, uint64_t id,
-                                     Ref<Behaviour> caller, bool hadCaller) {
+Routine AnimationManager::_CallAfter(Action callThis, float delayTime, std::optional<int> tag, uint64_t id) {
     if (delayTime > 0) co_await WaitForSeconds{delayTime};
 
+    // The tag's entry goes before the action runs, so an action that schedules under its own tag
+    // keeps the new call, and a failing action leaves the tag free.
     bool stillWanted = true;
     if (tag) {
         auto it = activeCoroutines.find(*tag);
         stillWanted = it != activeCoroutines.end() && it->second.id == id;
+        if (stillWanted) activeCoroutines.erase(it);
     }
-    // A character torn down with its level must not be touched by its old follow-ups.
-    const bool callerGone = hadCaller && !caller.IsAlive();
-    if (callThis && stillWanted && !callerGone) {
-        Scene& scene = GetScene();
-        Behaviour* previous = scene.SetCurrentCaller(hadCaller ? caller.TryGet() : scene.CurrentCaller());
-        try {
-            callThis();
-        } catch (...) {
-            scene.SetCurrentCaller(previous);
-            if (tag) {
-                auto it = activeCoroutines.find(*tag);
-                if (it != activeCoroutines.end() && it->second.id == id) activeCoroutines.erase(it);
-            }
-            throw;
-        }
-        scene.SetCurrentCaller(previous);
-    }
-    if (tag) {
-        auto it = activeCoroutines.find(*tag);
-        if (it != activeCoroutines.end() && it->second.id == id) activeCoroutines.erase(it);
-    }
+    if (callThis && stillWanted) callThis();
 }

@@ -12,8 +12,10 @@ public:
     using Action = std::function<void()>;
 
     // Schedules `callThis` to run once, `delayTime` seconds from now. Without a tag and with no
-    // delay it runs before this returns. The action is skipped if the object of the behaviour
-    // that scheduled it has been destroyed in the meantime.
+    // delay it runs before this returns. The call belongs to this manager, which lives for the
+    // whole run: it is dropped only when a newer call takes its tag or StopCall cancels it, never
+    // because whoever asked for it is gone. An action that reaches an object which may be torn
+    // down before it comes due holds that object through a Ref and checks it.
     void CallAfter(Action callThis, float delayTime, std::optional<int> tag = std::nullopt);
     // Cancels the pending call under `tag`, if any.
     void StopCall(int tag);
@@ -28,8 +30,7 @@ private:
         RoutineHandle handle;
         uint64_t id = 0;
     };
-    Routine _CallAfter(Action callThis, float delayTime, std::optional<int> tag, uint64_t id, Ref<Behaviour> caller,
-                       bool hadCaller);
+    Routine _CallAfter(Action callThis, float delayTime, std::optional<int> tag, uint64_t id);
 
     std::map<int, TaggedCall> activeCoroutines;
     uint64_t nextCallId = 1;

@@ -136,9 +136,16 @@ void GUIManager::Start() {
 
 void GUIManager::Update() {
     // The main menu's transition ends with the shine's fade. Should that fade be killed, or the
-    // work that started it fail half-way, end it here: otherwise every later state change and
-    // every start would be dropped for ever.
-    if (_isTransition && (!transitionFade.IsActive() || GetScene().Clock().time >= transitionDeadline)) EndTransition();
+    // work that started it fail half-way, end it here, since otherwise every later state change
+    // and every start would be dropped for ever; but say so, as it is a fault, never the way a
+    // transition normally ends.
+    if (!_isTransition) return;
+    const bool fadeGone = !transitionFade.IsActive();
+    if (!fadeGone && GetScene().Clock().time < transitionDeadline) return;
+    EndTransition();
+    GetScene().ReportError(this, "Update",
+                           fadeGone ? "the main menu's transition lost its fade and was ended early"
+                                    : "the main menu's transition outlasted its fade and was ended late");
 }
 
 // --- the UI state machine -------------------------------------------------------------------

@@ -99,17 +99,24 @@ TEST_F(AnimationManagerTest, ATaggedCallWithNoDelayRunsAtOnceAndFreesItsTag) {
     EXPECT_FALSE(manager->HasPendingCall(1));
 }
 
-TEST_F(AnimationManagerTest, ACallWhoseCallerWasDestroyedIsSkipped) {
-    Caller& caller = scene.CreateObject("character").AddComponent<Caller>();
-    int touched = 0;
-    Caller* raw = &caller;
+// A call belongs to the manager, not to whoever asked for it: the end screen's button asks for
+// the return to the menu and is destroyed by it. What an action reaches that may go meanwhile,
+// it holds through a Ref and checks.
+TEST_F(AnimationManagerTest, ACallOutlivesTheBehaviourThatAskedForIt) {
+    Caller& caller = scene.CreateObject("button").AddComponent<Caller>();
+    GameObject& character = scene.CreateObject("character");
+    int ran = 0, touched = 0;
+    Ref<GameObject> target(character);
     caller.onUpdate = [&] {
-        manager->CallAfter([&, raw] { touched += static_cast<int>(raw->GetGameObject().name.size()); }, 0.5f);
+        manager->CallAfter([&] { ++ran; }, 0.5f);
+        manager->CallAfter([&, target] { touched += target ? 1 : 0; }, 0.5f, 1);
+        scene.Destroy(caller.GetGameObject()); // the asker goes in the same call
+        scene.Destroy(character);
     };
-    Frames(2);
-    scene.Destroy(caller.GetGameObject());
     Frames(60);
+    EXPECT_EQ(ran, 1);
     EXPECT_EQ(touched, 0);
+    EXPECT_FALSE(manager->HasPendingCall(1));
     EXPECT_EQ(scene.ErrorCount(), 0);
 }
 

@@ -165,11 +165,11 @@ TEST_F(GUIManagerState, ADelayedMainMenuShowsItsSectionsAQuarterSecondLater) {
     EXPECT_EQ(gui->guiActiveState, UIState::MainMenu);
 }
 
-// Ways in which the main menu's shine fade never completes on its own.
+// Ways in which the main menu's shine fade never completes on its own. Whichever it is, the
+// transition still ends, and the fault is reported: the watchdog never ends one silently.
 struct StuckCase {
     const char* name;
     void (*sabotage)(GuiFixture& f, GUIManager& gui, GameObject& shine, GameObject& chest);
-    bool reportsError;
 };
 
 class GUIManagerStuckTransition : public GUIManagerState, public ::testing::WithParamInterface<StuckCase> {};
@@ -186,7 +186,8 @@ TEST_P(GUIManagerStuckTransition, TheTransitionStillEndsAndTheGameGoesOn) {
     Run(1.0);
     EXPECT_FALSE(gui->_isTransition) << c.name;
     EXPECT_EQ(gui->guiActiveState, UIState::MainMenu) << c.name;
-    EXPECT_EQ(scene.ErrorCount() > 0, c.reportsError) << c.name;
+    EXPECT_GT(scene.ErrorCount(), 0) << c.name;
+    EXPECT_FALSE(Events("error").empty()) << c.name;
     // Later changes are taken again.
     gui->SetUIState(UIState::FailLevel);
     EXPECT_EQ(gui->guiActiveState, UIState::FailLevel) << c.name;
@@ -194,32 +195,27 @@ TEST_P(GUIManagerStuckTransition, TheTransitionStillEndsAndTheGameGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, GUIManagerStuckTransition,
-    ::testing::Values(
-        StuckCase{"the shine's fade is killed",
-                  [](GuiFixture&, GUIManager& gui, GameObject& shine, GameObject&) {
-                      gui.SetUIState(UIState::MainMenu);
-                      Tweens::Kill(*shine.GetComponent<Image>());
-                  },
-                  false},
-        StuckCase{"every tween is killed",
-                  [](GuiFixture&, GUIManager& gui, GameObject&, GameObject&) {
-                      gui.SetUIState(UIState::MainMenu);
-                      Tweens::KillAll();
-                  },
-                  false},
-        StuckCase{"the shine is destroyed",
-                  [](GuiFixture& f, GUIManager& gui, GameObject& shine, GameObject&) {
-                      gui.SetUIState(UIState::MainMenu);
-                      f.scene.Destroy(shine);
-                  },
-                  false},
-        StuckCase{"the deferred work raises",
-                  [](GuiFixture& f, GUIManager& gui, GameObject&, GameObject& chest) {
-                      // The chest comes after the shine's fade has begun: its loss fails the work.
-                      f.scene.Destroy(chest);
-                      f.scene.RunGuarded(&gui, "test", [&] { gui.SetUIState(UIState::MainMenu, true); });
-                  },
-                  true}),
+    ::testing::Values(StuckCase{"the shine's fade is killed",
+                                [](GuiFixture&, GUIManager& gui, GameObject& shine, GameObject&) {
+                                    gui.SetUIState(UIState::MainMenu);
+                                    Tweens::Kill(*shine.GetComponent<Image>());
+                                }},
+                      StuckCase{"every tween is killed",
+                                [](GuiFixture&, GUIManager& gui, GameObject&, GameObject&) {
+                                    gui.SetUIState(UIState::MainMenu);
+                                    Tweens::KillAll();
+                                }},
+                      StuckCase{"the shine is destroyed",
+                                [](GuiFixture& f, GUIManager& gui, GameObject& shine, GameObject&) {
+                                    gui.SetUIState(UIState::MainMenu);
+                                    f.scene.Destroy(shine);
+                                }},
+                      StuckCase{"the deferred work raises",
+                                [](GuiFixture& f, GUIManager& gui, GameObject&, GameObject& chest) {
+                                    // The chest comes after the shine's fade has begun: its loss fails the work.
+                                    f.scene.Destroy(chest);
+                                    f.scene.RunGuarded(&gui, "test", [&] { gui.SetUIState(UIState::MainMenu, true); });
+                                }}),
     [](const ::testing::TestParamInfo<StuckCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(GUIManagerState, OverrideSetsTheUiStateWithoutATransition) {

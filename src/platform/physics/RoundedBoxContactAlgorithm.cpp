@@ -115,11 +115,13 @@ bool Penetration(const btCollisionObjectWrapper* a, const btCollisionObjectWrapp
 }
 
 // The cores overlap and one side is a trigger: any point that says "inside" will do, since a
-// trigger's points push nothing. The first shape's centre, as deep as its radius.
+// trigger's points push nothing. The first shape's centre, as deep as both radii together: every
+// pair here has a sphere or a capsule, so that is always below zero, never a zero that rounding
+// could tip either way.
 Contact Inside(const Core& a, const Core& b) {
     btVector3 up = a.world.getOrigin() - b.world.getOrigin();
     up = up.length2() > MIN_CORE_DISTANCE ? up.normalized() : btVector3(0, 1, 0);
-    return {up, a.world.getOrigin(), -a.radius};
+    return {up, a.world.getOrigin(), -(a.radius + b.radius)};
 }
 
 } // namespace
@@ -161,12 +163,17 @@ void RoundedBoxContactAlgorithm::processCollision(const btCollisionObjectWrapper
     if (!manifold) return;
     const Core a = CoreOf(body0), b = CoreOf(body1);
     resultOut->setPersistentManifold(manifold);
+    // A trigger's overlap is this step's alone. Kept points would be carried along with the
+    // bodies and measured again, and a point made inside drifts to a positive distance as the
+    // body moves on: the volume would be left and entered again while the body stays inside.
+    const bool trigger = IsTrigger(body0) || IsTrigger(body1);
+    if (trigger) manifold->clearManifold();
 
     // Last step's direction between the shapes is nearly always this step's: GJK starts there.
     if (guess.length2() < MIN_CORE_DISTANCE) guess = a.world.getOrigin() - b.world.getOrigin();
     Contact contact;
     bool found = CoresApart(a, b, guess, contact);
-    if (!found && (IsTrigger(body0) || IsTrigger(body1))) {
+    if (!found && trigger) {
         contact = Inside(a, b);
         found = true;
     } else if (!found) {
@@ -177,5 +184,5 @@ void RoundedBoxContactAlgorithm::processCollision(const btCollisionObjectWrapper
         // The manifold ignores points beyond its breaking distance and keeps the rest a few steps.
         resultOut->addContactPoint(contact.normal, contact.pointOnSecond, contact.distance);
     }
-    if (manifold->getNumContacts()) resultOut->refreshContactPoints();
+    if (!trigger && manifold->getNumContacts()) resultOut->refreshContactPoints();
 }

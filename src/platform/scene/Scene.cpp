@@ -21,7 +21,7 @@ Scene::~Scene() {
     for (auto& o : objects)
         if (o->IsAlive()) MarkSubtreeDestroyed(*o);
     for (Behaviour* b : behaviours)
-        if (b && b->awoken) b->OnDestroy();
+        if (b) CallOnDestroy(*b);
     for (auto& o : objects)
         for (auto& c : o->components)
             for (SceneSystem* s : systems) s->ComponentDestroyed(*c);
@@ -113,7 +113,11 @@ SceneSystem::~SceneSystem() {
 void Scene::ReportError(const Behaviour* caller, const char* hook, const std::string& what) {
     ++errorCount;
     std::string where = hook;
-    if (caller && caller->IsAlive()) where += " of " + caller->TypeName() + " on \"" + caller->Name() + "\"";
+    // A behaviour in its OnDestroy already reads as destroyed, but is still there to be named.
+    if (caller) {
+        if (!caller->TypeName().empty()) where += " of " + caller->TypeName();
+        where += " on \"" + caller->Name() + "\"";
+    }
     std::fprintf(stderr, "error in %s: %s\n", where.c_str(), what.c_str());
     trace.Event("error", {{"what", what}, {"where", where}});
 }
@@ -220,9 +224,11 @@ void Scene::Frame(float frameSeconds) {
     clock.frameDeltaTime = frameSeconds;
     clock.deltaTime = frameSeconds;
 
-    // 1. Input, then starts of everything created since the last frame.
+    // 1. Input, then starts of everything created since the last frame, then the input's
+    //    handlers: a tap in the very first frame finds every manager started.
     for (SceneSystem* s : systems) s->BeginFrame(*this);
     RunPendingStarts();
+    for (SceneSystem* s : systems) s->DeliverInput(*this);
 
     // 2. As many fixed steps as the accumulated time holds.
     fixedAccumulator += frameSeconds;
@@ -269,19 +275,14 @@ void Scene::ProcessDelayedDestroys() {
     }
 }
 
+void Scene::CallOnDestroy(Behaviour& b) {
+    // OnDestroy runs even though the behaviour already reads as destroyed.
+    if (b.awoken) RunGuarded(&b, "OnDestroy", [&] { b.OnDestroy(); });
+}
+
 void Scene::CallOnDestroy(GameObject& object) {
     for (auto& c : object.components)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken) {
-            // OnDestroy runs even though the behaviour already reads as destroyed.
-            Behaviour* previous = currentCaller;
-            currentCaller = b;
-            try {
-                b->OnDestroy();
-            } catch (const std::exception& e) {
-                ReportError(b, "OnDestroy", e.what());
-            }
-            currentCaller = previous;
-        }
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) CallOnDestroy(*b);
     for (Transform* child : object.GetTransform().Children()) CallOnDestroy(child->GetGameObject());
 }
 
@@ -295,13 +296,7 @@ void Scene::DestroyPending() {
         lone.swap(componentDestroyQueue);
 
         for (Component* c : lone)
-            if (auto* b = dynamic_cast<Behaviour*>(c); b && b->awoken) {
-                try {
-                    b->OnDestroy();
-                } catch (const std::exception& e) {
-                    ReportError(b, "OnDestroy", e.what());
-                }
-            }
+            if (auto* b = dynamic_cast<Behaviour*>(c)) CallOnDestroy(*b);
         for (GameObject* root : roots) CallOnDestroy(*root);
 
         for (Behaviour*& b : behaviours)

@@ -3,7 +3,8 @@
 // error policy (an error in one callback is reported and abandons that callback alone).
 //
 // Order of a frame:
-//   1. systems' BeginFrame (input); pending Starts;
+//   1. systems' BeginFrame (input is sampled); pending Starts; systems' DeliverInput (taps and
+//      clicks reach their handlers, which may rely on every Start so far);
 //   2. each fixed step of 0.02 s that fits the accumulated time: pending Starts, FixedUpdate,
 //      systems' FixedStep (physics and its callbacks);
 //   3. pending Starts; Update; routines that are due; systems' AfterUpdate (tweens);
@@ -75,11 +76,10 @@ public:
         return nullptr;
     }
 
-    // Runs `fn` as a callback of `caller`: errors are reported, never passed on.
+    // Runs `fn` as a callback of `caller` (named in the report): errors are reported, never
+    // passed on. Every hook, handler and callback the engine raises goes through here.
     template <class F>
-    void RunGuarded(Behaviour* caller, const char* hook, F&& fn) {
-        Behaviour* previous = currentCaller;
-        currentCaller = caller;
+    void RunGuarded(const Behaviour* caller, const char* hook, F&& fn) {
         try {
             fn();
         } catch (const std::exception& e) {
@@ -87,18 +87,9 @@ public:
         } catch (...) {
             ReportError(caller, hook, "unknown error");
         }
-        currentCaller = previous;
     }
     void ReportError(const Behaviour* caller, const char* hook, const std::string& what);
     int ErrorCount() const { return errorCount; }
-    // The behaviour whose callback is running, or nullptr between callbacks.
-    Behaviour* CurrentCaller() const { return currentCaller; }
-    // Lets a delayed action run on behalf of the behaviour that scheduled it; returns the previous one.
-    Behaviour* SetCurrentCaller(Behaviour* caller) {
-        Behaviour* previous = currentCaller;
-        currentCaller = caller;
-        return previous;
-    }
 
     // Runs the behaviour's Start now if it has not run yet (before its first hook of any kind).
     void EnsureStarted(Behaviour& behaviour);
@@ -121,6 +112,7 @@ private:
     void DestroyPending();
     void MarkSubtreeDestroyed(GameObject& object);
     void CallOnDestroy(GameObject& object);
+    void CallOnDestroy(Behaviour& b);
 
     GameClock clock;
     Random random;
@@ -138,7 +130,6 @@ private:
     };
     std::vector<DelayedDestroy> delayedDestroys;
     std::vector<SceneSystem*> systems;
-    Behaviour* currentCaller = nullptr;
     double fixedAccumulator = 0;
     int building = 0;
     int errorCount = 0;

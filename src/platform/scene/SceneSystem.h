@@ -15,6 +15,8 @@ public:
     virtual ~SceneSystem();
     // Before anything else in the frame (the pointer is sampled here).
     virtual void BeginFrame(Scene&) {}
+    // After the frame's first pending Starts: input reaches its handlers here.
+    virtual void DeliverInput(Scene&) {}
     // After every FixedUpdate of a physics step: simulate, then raise the callbacks.
     virtual void FixedStep(Scene&, float /*dt*/) {}
     // After the updates and the routines of the frame (tweens advance here).

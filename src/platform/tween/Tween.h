@@ -43,6 +43,7 @@ public:
     // Number of loops: 0 or 1 plays once, -1 loops without end.
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
     Tween& SetId(const std::string& id);
+    // What the tween animates and belongs to: it ends quietly once that is destroyed.
     Tween& SetTarget(const TweenTarget& target);
     // The end value is an offset from the start value captured when the tween starts.
     Tween& SetRelative(bool relative = true);
@@ -54,7 +55,8 @@ public:
     Tween& From(const glm::vec3& value, bool setNow = true);
     Tween& From(const glm::vec4& value, bool setNow = true);
     // After every update while the tween plays, after each finished loop, and once at the end.
-    // Callbacks run under the scene's error policy, on behalf of the behaviour that made the tween.
+    // Callbacks run under the scene's error policy. They live as long as the tween, which lives
+    // as long as its target: a callback that reaches another object checks it through a Ref.
     Tween& OnUpdate(std::function<void()> fn);
     Tween& OnStepComplete(std::function<void()> fn);
     Tween& OnComplete(std::function<void()> fn);

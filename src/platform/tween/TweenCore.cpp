@@ -59,8 +59,6 @@ uint32_t TweenCore::Allocate(TweenKind kind, float duration) {
                  ? Ease::Linear
                  : Easing::DEFAULT_EASE;
     r.lastTime = scene.Clock().time;
-    r.caller = scene.CurrentCaller();
-    if (r.caller) r.callerLife = r.caller->Life();
     active.push_back(index);
     return index;
 }
@@ -508,14 +506,24 @@ glm::vec3 TweenCore::PathPoint(const TweenRecord& r, float eased) {
 
 // --- control --------------------------------------------------------------------------------
 
+// A tween belongs to what it animates, never to whoever happened to be running when it was
+// made. A sequence without a target of its own animates its tweens: it is gone once all of
+// theirs are.
 bool TweenCore::IsGone(const TweenRecord& r) const {
-    return r.target.IsGone() || (r.callerLife && r.callerLife->target == nullptr);
+    if (r.target.IsSet() || r.kind != TweenKind::Sequence) return r.target.IsGone();
+    bool anyChild = false;
+    for (const SequenceItem& item : r.items) {
+        if (item.callback) continue;
+        anyChild = true;
+        const TweenRecord& c = Record(item.child);
+        if (c.inUse && !IsGone(c)) return false;
+    }
+    return anyChild;
 }
 
-void TweenCore::Call(TweenRecord& r, const std::function<void()>& fn) {
+void TweenCore::Call(TweenRecord&, const std::function<void()>& fn) {
     if (!fn) return;
-    Behaviour* caller = (r.callerLife && r.callerLife->target) ? r.caller : nullptr;
-    scene.RunGuarded(caller, "tween callback", fn);
+    scene.RunGuarded(nullptr, "tween callback", fn);
 }
 
 void TweenCore::MarkKilled(TweenRecord& r) {
@@ -637,7 +645,7 @@ void TweenCore::Advance() {
         TweenRecord& r = Record(active[k]);
         if (!IsTopLevelLive(r)) continue;
         if (IsGone(r)) {
-            MarkKilled(r); // its object (or the behaviour that made it) is gone: end quietly
+            MarkKilled(r); // what it animates is gone: end quietly
             continue;
         }
         if (r.paused) continue;
@@ -648,7 +656,11 @@ void TweenCore::Advance() {
             Goto(r, r.elapsed + delta, true);
         } catch (const std::exception& e) {
             // A getter or setter that fails would fail every frame: report it once and end the tween.
-            scene.ReportError((r.callerLife && r.callerLife->target) ? r.caller : nullptr, "tween", e.what());
+            scene.ReportError(nullptr, "tween", e.what());
+            MarkKilled(r);
+            continue;
+        } catch (...) {
+            scene.ReportError(nullptr, "tween", "unknown error");
             MarkKilled(r);
             continue;
         }

@@ -9,9 +9,7 @@
 #include <vector>
 
 class Scene;
-class Behaviour;
 class Transform;
-struct ObjectLife;
 
 enum class TweenKind : uint8_t { Value, Rotation, Path, Shake, Sequence, Interval };
 
@@ -50,9 +48,8 @@ struct TweenRecord {
     glm::vec4 start{0.0f}, end{0.0f};
     std::function<void(const glm::vec4&)> setter;
     std::function<glm::vec4()> getter;
+    // What the tween animates, and so what it belongs to: it ends when that is gone.
     TweenTarget target;
-    std::shared_ptr<ObjectLife> callerLife;
-    Behaviour* caller = nullptr;
     Transform* transform = nullptr;
 
     // Callbacks and identity.

@@ -9,9 +9,10 @@
 //
 // Every tween lasts `duration` seconds of game time and uses Easing::DEFAULT_EASE unless told
 // otherwise. Transform tweens are keyed on the transform; material tweens on the material;
-// getter/setter tweens on nothing until SetTarget. A tween ends quietly when its target is
-// destroyed, and so does one whose making behaviour is destroyed (its callbacks would reach a
-// behaviour that is gone). Tweens on inactive objects keep running.
+// getter/setter tweens on nothing until SetTarget. A tween belongs to its target: it ends quietly
+// when its target is destroyed (or when killed by target or id), never because the behaviour that
+// happened to make it is gone. A sequence without a target ends once all its tweens' targets are
+// gone. Tweens on inactive objects keep running.
 #include "platform/tween/Sequence.h"
 #include <functional>
 #include <glm/glm.hpp>

@@ -79,6 +79,7 @@ void UiEventSystem::PointerDown(const glm::vec2& screen) {
     pressed = Ref<Selectable>();
     if (!target || !target->IsInteractable()) return;
     pressed = Ref<Selectable>(target);
+    scene.EnsureStarted(*target); // a control fed by hand may not have started yet
     scene.RunGuarded(target, "OnPointerDown", [&] { target->OnPointerDown(screen); });
 }
 
@@ -129,7 +130,7 @@ void UiEventSystem::Submit() {
         CurrentScene().RunGuarded(field, "Submit", [&] { field->DeactivateInputField(); });
 }
 
-void UiEventSystem::BeginFrame(Scene& scene) {
+void UiEventSystem::DeliverInput(Scene& scene) {
     overlay.LayoutAll(scene);
     if (textInput) textInput->Deliver(*this);
     const InputSystem* input = readInputSystem ? InputSystem::Active() : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
-// Takes the pointer for the UI. At the start of every frame it lays the canvases out, then
-// reads the pointer of the running InputSystem (or what was fed by hand through PointerDown,
+// Takes the pointer for the UI. Every frame, once the frame's pending Starts have run (so no
+// handler meets a behaviour that has not started), it lays the canvases out, then reads the
+// pointer of the running InputSystem (or what was fed by hand through PointerDown,
 // PointerMove and PointerUp):
 //   - the pointer hits the top-most graphic under it that takes the pointer (`raycastTarget`,
 //     on an active object, under no canvas group that lets the pointer through); whatever lies
@@ -31,7 +32,7 @@ public:
     // The newest event system created (the one input fields report to).
     static UiEventSystem* Active();
 
-    // The pointer, in screen pixels (what BeginFrame feeds from the input system).
+    // The pointer, in screen pixels (what DeliverInput feeds from the input system).
     void PointerDown(const glm::vec2& screen);
     void PointerMove(const glm::vec2& screen);
     void PointerUp(const glm::vec2& screen);
@@ -60,7 +61,7 @@ public:
     CanvasOverlay& Overlay() { return overlay; }
 
     // Lays the canvases out (the drawing lays them out again), then takes the frame's pointer.
-    void BeginFrame(Scene& scene) override;
+    void DeliverInput(Scene& scene) override;
 
 private:
     Scene& CurrentScene() const;

@@ -100,14 +100,12 @@ void Sliceable::PreparePiece(GameObject& piece) {
     // 2. Nothing else moves the piece's transform.
     Transform& transform = piece.GetTransform();
     Tweens::Kill(transform);
-    // 3. It shrinks away after a while. The tween belongs to the piece: this object is about to go.
+    // 3. It shrinks away after a while. The tween belongs to the piece it shrinks.
     const float delay = scene.GetRandom().Range(SHRINK_DELAY_MIN, SHRINK_DELAY_MAX);
-    Behaviour* previous = scene.SetCurrentCaller(sliceable);
     Ref<GameObject> target(piece);
     Tweens::Scale(transform, 0.0f, SHRINK_SECONDS).SetDelay(delay).OnComplete([target] {
         if (GameObject* o = target.TryGet()) o->GetScene().Destroy(*o);
     });
-    scene.SetCurrentCaller(previous);
 }
 
 Routine Sliceable::HalvesRoutine(Ref<GameObject> negative, Ref<GameObject> positive, glm::quat bladeRotation) {

@@ -285,3 +285,69 @@ TEST_F(SceneFrameTest, ABehaviourCreatedInactiveWakesWhenFirstActivated) {
 }
 
 } // namespace
+
+namespace {
+
+// Throws from its OnDestroy whatever it is given: a game error or a value that is no exception.
+class FaultyTeardown : public Behaviour {
+public:
+    std::function<void()> raise;
+    int* destroyedCalls = nullptr;
+
+protected:
+    void OnDestroy() override {
+        ++*destroyedCalls;
+        raise();
+    }
+};
+
+struct TeardownCase {
+    const char* name;
+    std::function<void()> raise;
+    // How it goes: 0 its component alone at the end of a frame, 1 its object at the end of a
+    // frame, 2 with the scene itself.
+    int how;
+};
+
+// OnDestroy goes through the same guard as every other hook, at every moment it can run: the
+// error is reported, the run goes on, and the process never aborts.
+TEST(SceneTeardownTest, AnErrorFromOnDestroyIsReportedWheneverItRuns) {
+    const auto gameError = [] { throw NullReferenceError("the level root is gone"); };
+    const auto notAnException = [] { throw 42; };
+    const TeardownCase cases[] = {
+        {"a game error, component alone", gameError, 0},      {"a game error, whole object", gameError, 1},
+        {"a game error, scene teardown", gameError, 2},       {"no exception, component alone", notAnException, 0},
+        {"no exception, whole object", notAnException, 1}, {"no exception, scene teardown", notAnException, 2},
+    };
+    for (const TeardownCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> errors;
+        int destroyedCalls = 0, healthyUpdates = 0;
+        {
+            Scene scene{7};
+            scene.GetTrace().SetListener(
+                [](void* ctx, const Trace::Fields& line) {
+                    if (line["ev"] == "error")
+                        static_cast<std::vector<std::string>*>(ctx)->push_back(line["where"].get<std::string>());
+                },
+                &errors);
+            GameObject& doomed = scene.CreateObject("Doomed");
+            auto& faulty = doomed.AddComponent<FaultyTeardown>();
+            faulty.raise = c.raise;
+            faulty.destroyedCalls = &destroyedCalls;
+            auto& healthy = scene.CreateObject("Healthy").AddComponent<Recorder>();
+            healthy.onUpdate = [&](Recorder&) { ++healthyUpdates; };
+            test_support::RunFrames(scene, 1);
+            if (c.how == 0) scene.Destroy(faulty);
+            if (c.how == 1) scene.Destroy(doomed);
+            test_support::RunFrames(scene, 2);
+            EXPECT_EQ(scene.ErrorCount(), c.how == 2 ? 0 : 1);
+        } // the scene goes: teardown
+        EXPECT_EQ(destroyedCalls, 1);
+        EXPECT_EQ(healthyUpdates, 3);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "OnDestroy on \"Doomed\"");
+    }
+}
+
+} // namespace

@@ -1,8 +1,9 @@
-// Finding tweens by id and by target, and what happens when a target or maker goes away.
+// Finding tweens by id and by target, and what happens when a target or its maker goes away.
 #include "TweenFixture.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
+#include <functional>
 
 namespace {
 
@@ -86,23 +87,94 @@ TEST_F(TweenLookupTest, ATweenWhoseMaterialIsReleasedEndsQuietly) {
     EXPECT_EQ(engine.ActiveCount(), 0u);
 }
 
-class Maker : public Behaviour {
+// Runs one piece of work in its next Update, then destroys its own object in the same call, as
+// the end screen's button does when it sends the game back to the menu.
+class OneShot : public Behaviour {
 public:
-    int* completions = nullptr;
-    void Fire() {
-        Tweens::DelayedCall(0.5f, [this] { ++*completions; });
+    std::function<void(OneShot&)> work;
+    void Update() override {
+        if (!work) return;
+        auto w = std::move(work);
+        work = nullptr;
+        w(*this);
+        GetScene().Destroy(GetGameObject());
     }
 };
 
-TEST_F(TweenLookupTest, ATweenEndsWithTheBehaviourThatMadeIt) {
-    int completions = 0;
-    GameObject& cell = scene.CreateObject("Cell");
-    Maker& maker = cell.AddComponent<Maker>();
-    maker.completions = &completions;
-    scene.RunGuarded(&maker, "test", [&] { maker.Fire(); });
-    scene.Destroy(cell);
-    Advance(1);
-    EXPECT_EQ(completions, 0);
+struct OwnershipCase {
+    const char* name;
+    // Makes the tween inside the maker's Update; `label` is another object's, `own` the maker's.
+    std::function<void(Transform& label, OneShot& own, int& completions)> make;
+    bool runsToItsEnd;
+};
+
+// A tween belongs to what it animates: the behaviour that happened to be running when it was
+// made has no say in how long it lives.
+TEST_F(TweenLookupTest, ATweenLivesAsLongAsWhatItAnimatesNotAsItsMaker) {
+    const OwnershipCase cases[] = {
+        {"another object's transform",
+         [](Transform& label, OneShot&, int& n) { Tweens::Scale(label, 2.0f, 0.5f).OnComplete([&n] { ++n; }); }, true},
+        {"a getter and setter with another object as target",
+         [](Transform& label, OneShot&, int& n) {
+             Transform* t = &label;
+             Tweens::To([t] { return t->GetLocalScale().x; }, [t](float v) { t->SetLocalScale(glm::vec3(v)); }, 2.0f,
+                        0.5f)
+                 .SetTarget(label.GetGameObject())
+                 .OnComplete([&n] { ++n; });
+         },
+         true},
+        {"a sequence of another object's tweens",
+         [](Transform& label, OneShot&, int& n) {
+             Sequence s = Tweens::NewSequence();
+             s.Append(Tweens::Scale(label, 2.0f, 0.25f)).AppendInterval(0.25f).AppendCallback([&n] { ++n; });
+         },
+         true},
+        {"the maker's own transform",
+         [](Transform&, OneShot& own, int& n) {
+             Tweens::Scale(own.GetTransform(), 2.0f, 0.5f).OnComplete([&n] { ++n; });
+         },
+         false},
+        {"a delayed call with the maker as target",
+         [](Transform&, OneShot& own, int& n) { Tweens::DelayedCall(0.5f, [&n] { ++n; }).SetTarget(own); }, false},
+        {"a sequence of the maker's own tweens",
+         [](Transform&, OneShot& own, int& n) {
+             Sequence s = Tweens::NewSequence();
+             s.Append(Tweens::Scale(own.GetTransform(), 2.0f, 0.5f)).AppendCallback([&n] { ++n; });
+         },
+         false},
+    };
+    for (const OwnershipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& label = scene.CreateObject("CoinLabel");
+        OneShot& maker = scene.CreateObject("Button").AddComponent<OneShot>();
+        int completions = 0;
+        maker.work = [&](OneShot& own) { c.make(label.GetTransform(), own, completions); };
+        Advance(1.0f);
+        EXPECT_EQ(completions, c.runsToItsEnd ? 1 : 0);
+        if (c.runsToItsEnd) EXPECT_FLOAT_EQ(label.GetTransform().GetLocalScale().x, 2.0f);
+        EXPECT_EQ(engine.ActiveCount(), 0u);
+        EXPECT_EQ(scene.ErrorCount(), 0);
+        scene.Destroy(label);
+        Advance(FRAME);
+    }
+}
+
+// An endless sequence without a target of its own (a hint that loops for ever) ends once the
+// objects of all its tweens are gone, not before.
+TEST_F(TweenLookupTest, AnEndlessSequenceEndsWithTheLastOfItsTargets) {
+    GameObject& finger = scene.CreateObject("Finger");
+    GameObject& flash = scene.CreateObject("Flash");
+    Sequence tap = Tweens::NewSequence();
+    tap.Append(Tweens::Scale(finger.GetTransform(), 2.0f, 0.25f));
+    tap.Append(Tweens::Scale(flash.GetTransform(), 2.0f, 0.25f));
+    tap.SetLoops(-1);
+    Advance(0.4f);
+    scene.Destroy(finger);
+    Advance(1.0f);
+    EXPECT_TRUE(tap.IsActive());
+    scene.Destroy(flash);
+    Advance(FRAME * 2);
+    EXPECT_FALSE(tap.IsActive());
     EXPECT_EQ(engine.ActiveCount(), 0u);
 }
 

@@ -173,3 +173,57 @@ TEST_F(UiHitTest, TapsFromTheInputQueueClickOnceAndLeaveTheRawPointerAlone) {
 }
 
 } // namespace
+
+namespace {
+
+// A manager that fills what the start control's handler needs in its Start.
+class StartsLate : public Behaviour {
+public:
+    bool started = false;
+
+protected:
+    void Start() override { started = true; }
+};
+
+struct FirstFrameInput {
+    const char* name;
+    std::vector<std::pair<int64_t, PointerEventType>> events; // at the screen's centre
+    int frames;
+};
+
+// Input that arrives before the scene has started reaches its handlers after the frame's
+// pending Starts, in the same frame: a handler never meets a behaviour that has not started.
+TEST_F(UiHitTest, PointerInputInTheFirstFrameComesAfterThePendingStarts) {
+    const FirstFrameInput cases[] = {
+        {"a tap in frame 0", {{0, PointerEventType::Down}, {0, PointerEventType::Up}}, 1},
+        {"a press held from frame 0",
+         {{0, PointerEventType::Down}, {5, PointerEventType::Move}, {20, PointerEventType::Up}},
+         21},
+    };
+    for (const FirstFrameInput& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene fresh{7};
+        InputSystem input;
+        UiEventSystem events;
+        fresh.AddSystem(input);
+        fresh.AddSystem(events);
+        GameObject& root = fresh.CreateObject("Canvas");
+        root.AddComponent<RectTransform>();
+        root.AddComponent<Canvas>();
+        StartsLate& manager = fresh.CreateObject("GameplayManager").AddComponent<StartsLate>();
+        GameObject& control = fresh.CreateObject("StartControl", &root.GetTransform());
+        RectTransform& r = control.AddComponent<RectTransform>();
+        r.anchorMin = glm::vec2(0.0f);
+        r.anchorMax = glm::vec2(1.0f);
+        control.AddComponent<Image>();
+        std::vector<bool> managerStartedAtClick;
+        Button& start = control.AddComponent<Button>();
+        start.onClick.AddListener([&] { managerStartedAtClick.push_back(manager.started); });
+        for (const auto& [frame, type] : c.events) input.Queue().Push(frame, type, Centre().x, Centre().y);
+        test_support::RunFrames(fresh, c.frames);
+        EXPECT_EQ(managerStartedAtClick, std::vector<bool>{true});
+        EXPECT_EQ(fresh.ErrorCount(), 0);
+    }
+}
+
+} // namespace
