@@ -88,8 +88,11 @@ void RenderSystem::CollectScene(Scene& scene) {
     }
     overlayList.Clear();
     overlaySources.assign(ScreenOverlay::All().begin(), ScreenOverlay::All().end());
-    std::stable_sort(overlaySources.begin(), overlaySources.end(),
-                     [](const ScreenOverlay* a, const ScreenOverlay* b) { return a->overlayOrder < b->overlayOrder; });
+    // Insertion keeps equal orders in listing order and, unlike stable_sort, needs no buffer
+    // each frame (there are a handful of overlays).
+    for (size_t i = 1; i < overlaySources.size(); ++i)
+        for (size_t j = i; j > 0 && overlaySources[j - 1]->overlayOrder > overlaySources[j]->overlayOrder; --j)
+            std::swap(overlaySources[j - 1], overlaySources[j]);
     for (ScreenOverlay* source : overlaySources)
         source->CollectOverlay(scene, overlayList);
 }
