@@ -6,6 +6,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/Tweens.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 // The renderer's own copy of the material in `slot`, made once and kept in that slot.

@@ -6,6 +6,7 @@
 #include "platform/slicing/ComponentCopier.h"
 #include "platform/tween/Tweens.h"
 #include "world/slicing/Slicer.h"
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace {
