@@ -19,14 +19,19 @@ float ShadowFactor(vec3 worldPos, vec3 n) {
     vec4 sc = uShadowMatrix * vec4(worldPos + n * 0.05, 1.0);
     vec3 p = sc.xyz / sc.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float z = p.z - 0.0015;
+#ifdef SHADOW_ONE_TAP
+    // One filtered tap (it blends 2 x 2 texels): the cheap edge of a software renderer.
+    return texture(uShadowMap, vec3(p.xy, z));
+#else
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     // Four filtered taps (each already blends 2 x 2 texels): a soft edge of about three texels.
-    float z = p.z - 0.0015;
     float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * texel, z));
     sum += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * texel, z));
     sum += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * texel, z));
     sum += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * texel, z));
     return sum * 0.25;
+#endif
 }
 
 vec3 Lighting(vec3 albedo, vec3 n, vec3 worldPos) {

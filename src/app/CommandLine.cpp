@@ -57,6 +57,7 @@ const char* CommandLine::Usage() {
            "  --safe-area X,Y,W,H   simulate a phone's safe area, in pixels from the bottom-left\n"
            "  --analytics           print the stored analytics events as JSON lines and exit\n"
            "  --scene PATH          load this scene instead of the main one (\"Scenes/ViewDemo\")\n"
+           "  --quality low|high    render quality (default: low on a software renderer, else high)\n"
            "  --stats FILE          write frame-time percentiles, draws and allocations per frame\n"
            "  --uncapped            a window draws as fast as it can (no 60 fps cap), for --stats\n"
            "  --help                show this text\n";
@@ -119,6 +120,16 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string& error
             if (!value(screenshotFile)) return false;
         } else if (a == "--scene") {
             if (!value(scene)) return false;
+        } else if (a == "--quality") {
+            if (!value(v)) return false;
+            if (v == "low")
+                quality = RenderQuality::Low;
+            else if (v == "high")
+                quality = RenderQuality::High;
+            else {
+                error = "bad value for --quality (low or high expected): " + v;
+                return false;
+            }
         } else if (a == "--stats") {
             if (!value(statsFile)) return false;
         } else if (a == "--audio-wave") {

@@ -1,5 +1,6 @@
 #pragma once
 // The command line of the game: what to run, for how long, and where to write.
+#include "platform/render/RenderQuality.h"
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ struct CommandLine {
     float fps = 60;
     std::string statsFile; // what the run cost, frame by frame (see FrameStats)
     bool uncapped = false; // a window draws as fast as it can, for measuring
+    RenderQuality quality = RenderQuality::Auto;
     bool help = false;
 
     // Parses argv; on a bad option or value returns false with `error` set.

@@ -21,7 +21,9 @@ WindowedRun::WindowedRun(const CommandLine& o, InputSystem& in) : options(o), in
     settings.height = options.height;
     settings.hidden = !options.screenshotFile.empty();
     window = Window::Create(settings);
-    renderer = std::make_unique<RenderSystem>(options.width, options.height);
+    // A screenshot reads the picture back from the renderer's own image; play may draw straight
+    // into the window.
+    renderer = std::make_unique<RenderSystem>(options.width, options.height, options.quality, !settings.hidden);
     if (!options.screenshotFile.empty())
         std::fprintf(stderr, "rendering %dx%d with %s (%s)\n", options.width, options.height,
                      window->Describe().c_str(), renderer->Describe().c_str());
@@ -56,6 +58,10 @@ long long WindowedRun::Run(Scene& scene, const std::function<bool(long long)>& s
         const float elapsed = std::chrono::duration<float>(start - last).count();
         const float dt = screenshot || frame == 0 ? fixedSeconds : std::clamp(elapsed, 0.0f, MAX_FRAME_SECONDS);
         last = start;
+        if (!screenshot) {
+            const glm::ivec2 drawable = window->DrawableSize();
+            renderer->SetWindowSize(drawable.x, drawable.y);
+        }
         scene.Frame(dt);
         if (!screenshot) {
             const glm::ivec2 drawable = window->DrawableSize();

@@ -2,6 +2,7 @@
 // What renderers hand the drawing system each frame: one item per mesh and material, with the
 // world matrix and the per-draw colour. The system sorts the items, batches equal meshes and
 // materials into instanced draws, and keeps the buffers from frame to frame.
+#include "platform/render/Mesh.h"
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
@@ -27,6 +28,9 @@ struct DrawItem {
     glm::vec4 uvRect{0, 0, 1, 1};    // u0, v0, u1, v1 (sprites)
     const glm::mat4* skin = nullptr; // skinned: world-space skin matrices (model is then identity)
     int boneCount = 0;
+    // Skinned items move their vertices on the GPU: the renderer says where they are, for culling.
+    bool hasBounds = false;
+    Bounds bounds;                               // world space
     const ParticleInstance* particles = nullptr; // a particle system: camera-facing quads
     int particleCount = 0;
     bool castShadows = true;

@@ -101,12 +101,18 @@ struct GlDevice::Impl {
 
     int width, height;
     bool gles = false;
+    RenderSettings settings;
     int samples = 0;
+    // Where the virtual screen lands in the target (the window's letterbox when drawing direct).
+    int viewX = 0, viewY = 0, viewW = 0, viewH = 0, targetW = 0, targetH = 0;
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     GLuint resolveFbo = 0, resolveColor = 0;
     GLuint shadowFbo = 0, shadowDepth = 0;
     GLuint instanceVbo = 0, particleVbo = 0, bonesUbo = 0, emptyVao = 0;
-    size_t instanceCapacity = 0, particleCapacity = 0;
+    size_t instanceCapacity = 0, particleCapacity = 0, bonesCapacity = 0;
+    // The frame's skin palette goes up once and each draw binds its range; a GPU whose uniform
+    // offsets need more than the palette's alignment gets each draw's matrices uploaded instead.
+    bool bonePalette = true;
     std::unordered_map<std::string, int> shaderSlots;
     std::vector<std::array<std::unique_ptr<Program>, VARIANT_COUNT>> programs;
     std::unique_ptr<Program> sky;
@@ -120,7 +126,8 @@ struct GlDevice::Impl {
     // Current GL state, to skip repeated calls.
     const Program* bound = nullptr;
 
-    Impl(int w, int h, int s) : width(w), height(h), samples(s) {}
+    Impl(int w, int h, const RenderSettings& s)
+        : width(w), height(h), settings(s), samples(s.samples), viewW(w), viewH(h), targetW(w), targetH(h) {}
 
     std::string Header(GLenum stage) const {
         std::string h = gles ? "#version 300 es\n" : "#version 330 core\n";
@@ -208,6 +215,7 @@ struct GlDevice::Impl {
                     "#define SKINNED\n#define MAX_BONES " + std::to_string(SkinnedMeshRenderer::MAX_BONES) + "\n";
             if (v == PARTICLE) defines += "#define PARTICLE\n";
             if (v == SHADOW_STATIC || v == SHADOW_SKINNED) defines += "#define SHADOW\n";
+            if (settings.oneTapShadows) defines += "#define SHADOW_ONE_TAP\n";
             const std::string frag = (v == SHADOW_STATIC || v == SHADOW_SKINNED) ? "Shadow.frag" : shader + ".frag";
             slot = Link("Surface.vert", frag, defines);
         }
@@ -462,8 +470,10 @@ struct GlDevice::Impl {
         if (overlay) {
             if (b.clipRect.z >= 0) {
                 glEnable(GL_SCISSOR_TEST);
-                glScissor(static_cast<GLint>(b.clipRect.x), static_cast<GLint>(b.clipRect.y),
-                          static_cast<GLsizei>(b.clipRect.z), static_cast<GLsizei>(b.clipRect.w));
+                // Clip rectangles are in virtual-screen pixels; the view may be scaled into a window.
+                const float sx = static_cast<float>(viewW) / width, sy = static_cast<float>(viewH) / height;
+                glScissor(viewX + static_cast<GLint>(b.clipRect.x * sx), viewY + static_cast<GLint>(b.clipRect.y * sy),
+                          static_cast<GLsizei>(b.clipRect.z * sx), static_cast<GLsizei>(b.clipRect.w * sy));
             } else {
                 glDisable(GL_SCISSOR_TEST);
             }
@@ -474,7 +484,28 @@ struct GlDevice::Impl {
         stats->triangles += static_cast<int64_t>(g.indexCount / 3) * b.instanceCount;
     }
 
+    static constexpr size_t BONE_BLOCK_BYTES = SkinnedMeshRenderer::MAX_BONES * sizeof(glm::mat4);
+
+    void UploadPalette(const std::vector<glm::mat4>& skins) {
+        if (!bonePalette || skins.empty()) return;
+        // Room past the last run, so that every bound range holds a whole block.
+        const size_t bytes = skins.size() * sizeof(glm::mat4) + BONE_BLOCK_BYTES;
+        glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo);
+        if (bytes > bonesCapacity) {
+            bonesCapacity = std::max(bytes, bonesCapacity * 3 / 2);
+            glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(bonesCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(skins.size() * sizeof(glm::mat4)), skins.data());
+        ++stats->boneUploads;
+    }
+
     void UploadBones(const Batch& b) {
+        if (bonePalette) {
+            glBindBufferRange(GL_UNIFORM_BUFFER, BONES_BINDING, bonesUbo,
+                              static_cast<GLintptr>(b.skinOffset * sizeof(glm::mat4)),
+                              static_cast<GLsizeiptr>(BONE_BLOCK_BYTES));
+            return;
+        }
         ++stats->boneUploads;
         glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo);
         glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(b.boneCount * sizeof(glm::mat4)), b.skin);
@@ -483,7 +514,7 @@ struct GlDevice::Impl {
 
     void DrawShadows(const RenderBatcher& batches) {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
+        glViewport(0, 0, settings.shadowMapSize, settings.shadowMapSize);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
@@ -564,6 +595,11 @@ struct GlDevice::Impl {
     }
 
     void CreateTargets() {
+        if (!settings.direct) CreateImage();
+        CreateShadowMap();
+    }
+
+    void CreateImage() {
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         samples = std::clamp(samples, 0, static_cast<int>(maxSamples));
@@ -596,13 +632,15 @@ struct GlDevice::Impl {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             throw InvalidOperationError("the renderer's resolved image cannot be created");
+    }
 
+    void CreateShadowMap() {
         glGenFramebuffers(1, &shadowFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glGenTextures(1, &shadowDepth);
         glBindTexture(GL_TEXTURE_2D, shadowDepth);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, settings.shadowMapSize, settings.shadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -619,7 +657,8 @@ struct GlDevice::Impl {
     }
 };
 
-GlDevice::GlDevice(int width, int height, int samples) : impl(std::make_unique<Impl>(width, height, samples)) {
+GlDevice::GlDevice(int width, int height, const RenderSettings& settings)
+    : impl(std::make_unique<Impl>(width, height, settings)) {
     if (epoxy_gl_version() == 0) throw InvalidOperationError("the renderer needs a current GL context");
     impl->gles = !epoxy_is_desktop_gl();
     const int version = epoxy_gl_version();
@@ -631,7 +670,12 @@ GlDevice::GlDevice(int width, int height, int samples) : impl(std::make_unique<I
     glGenBuffers(1, &impl->particleVbo);
     glGenBuffers(1, &impl->bonesUbo);
     glBindBuffer(GL_UNIFORM_BUFFER, impl->bonesUbo);
-    glBufferData(GL_UNIFORM_BUFFER, SkinnedMeshRenderer::MAX_BONES * sizeof(glm::mat4), nullptr, GL_DYNAMIC_DRAW);
+    impl->bonesCapacity = Impl::BONE_BLOCK_BYTES;
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(impl->bonesCapacity), nullptr, GL_DYNAMIC_DRAW);
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+    const GLint paletteAlign = RenderBatcher::SKIN_ALIGN * static_cast<GLint>(sizeof(glm::mat4));
+    impl->bonePalette = alignment > 0 && paletteAlign % alignment == 0;
     glGenVertexArrays(1, &impl->emptyVao);
     // Front faces wind clockwise in the game's left-handed world.
     glFrontFace(GL_CW);
@@ -675,6 +719,7 @@ void GlDevice::Render(const FrameParams& frame, const RenderBatcher& batches, Re
     d.UploadStream(d.instanceVbo, d.instanceCapacity, instances.data(), instances.size() * sizeof(InstanceData));
     const auto& particles = batches.Particles();
     d.UploadStream(d.particleVbo, d.particleCapacity, particles.data(), particles.size() * sizeof(ParticleInstance));
+    d.UploadPalette(batches.Skins());
 
     // 1. The sun's depth for the shadows.
     if (frame.shadows && !batches.ShadowCasters().empty()) d.DrawShadows(batches);
@@ -683,12 +728,21 @@ void GlDevice::Render(const FrameParams& frame, const RenderBatcher& batches, Re
     glActiveTexture(GL_TEXTURE0);
 
     // 2. The sky, then the opaque pass, then the transparent pass back to front.
-    glBindFramebuffer(GL_FRAMEBUFFER, d.msaaFbo);
-    glViewport(0, 0, d.width, d.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.settings.direct ? 0 : d.msaaFbo);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+    const bool letterboxed = d.viewW != d.targetW || d.viewH != d.targetH;
+    if (letterboxed) {
+        glViewport(0, 0, d.targetW, d.targetH);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(d.viewX, d.viewY, d.viewW, d.viewH);
+    }
+    glViewport(d.viewX, d.viewY, d.viewW, d.viewH);
     glClearColor(frame.background.r, frame.background.g, frame.background.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     d.DrawSky();
     for (const Batch& b : batches.Opaque())
         d.DrawBatch(b, false);
@@ -702,17 +756,34 @@ void GlDevice::Render(const FrameParams& frame, const RenderBatcher& batches, Re
     glDepthMask(GL_TRUE);
 
     // 4. Resolve the samples into the image the window and the screenshots read.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
-    glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!d.settings.direct) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
+        glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
 
     if (frame.frame % EVICT_AFTER_FRAMES == 0) d.Evict();
 }
 
+void GlDevice::SetWindowSize(int drawableWidth, int drawableHeight) {
+    Impl& d = *impl;
+    if (!d.settings.direct || drawableWidth <= 0 || drawableHeight <= 0) return;
+    const float scale =
+        std::min(static_cast<float>(drawableWidth) / d.width, static_cast<float>(drawableHeight) / d.height);
+    d.targetW = drawableWidth;
+    d.targetH = drawableHeight;
+    d.viewW = std::max(1, static_cast<int>(d.width * scale));
+    d.viewH = std::max(1, static_cast<int>(d.height * scale));
+    d.viewX = (drawableWidth - d.viewW) / 2;
+    d.viewY = (drawableHeight - d.viewH) / 2;
+}
+
 void GlDevice::Present(int drawableWidth, int drawableHeight) {
     Impl& d = *impl;
+    // Drawn straight into the window: the picture is already there.
+    if (d.settings.direct) return;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, drawableWidth, drawableHeight);
@@ -729,10 +800,12 @@ void GlDevice::Present(int drawableWidth, int drawableHeight) {
 
 void GlDevice::ReadPixels(std::vector<uint8_t>& rgb) const {
     const Impl& d = *impl;
+    if (d.settings.direct && (d.viewW != d.width || d.viewH != d.height))
+        throw InvalidOperationError("the picture drawn into a scaled window cannot be read back");
     d.readback.resize(static_cast<size_t>(d.width) * d.height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.settings.direct ? 0 : d.resolveFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, d.width, d.height, GL_RGBA, GL_UNSIGNED_BYTE, d.readback.data());
+    glReadPixels(d.viewX, d.viewY, d.width, d.height, GL_RGBA, GL_UNSIGNED_BYTE, d.readback.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // GL's rows run from the bottom; an image file's from the top. Alpha is dropped.
     rgb.resize(static_cast<size_t>(d.width) * d.height * 3);
@@ -754,6 +827,17 @@ void GlDevice::WaitIdle() const {
 std::string GlDevice::Describe() const {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const RenderSettings& s = impl->settings;
     return std::string(version ? version : "?") + " on " + (renderer ? renderer : "?") + ", " +
-           std::to_string(impl->samples) + "x multisampling";
+           std::to_string(impl->samples) + "x multisampling, " + std::to_string(s.shadowMapSize) + " shadow map" +
+           (s.oneTapShadows ? " (one tap)" : "") + (s.direct ? ", straight into the window" : "");
+}
+
+int GlDevice::ShadowMapSize() const {
+    return impl->settings.shadowMapSize;
+}
+
+std::string GlDevice::RendererName() {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer ? renderer : "";
 }

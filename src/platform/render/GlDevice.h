@@ -5,6 +5,7 @@
 // screen, and the execution of the batched passes. Needs a current context; no GL type leaves
 // this module.
 #include "platform/render/RenderBatcher.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderStats.h"
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -32,18 +33,23 @@ struct FrameParams {
 
 class GlDevice {
 public:
-    GlDevice(int width, int height, int samples);
+    GlDevice(int width, int height, const RenderSettings& settings);
     ~GlDevice();
     GlDevice(const GlDevice&) = delete;
     GlDevice& operator=(const GlDevice&) = delete;
 
     void Render(const FrameParams& frame, const RenderBatcher& batches, RenderStats& stats);
+    // Drawing straight into the window: its framebuffer's size, the virtual screen letterboxed
+    // into it. Ignored when drawing off-screen.
+    void SetWindowSize(int drawableWidth, int drawableHeight);
     void Present(int drawableWidth, int drawableHeight);
     void ReadPixels(std::vector<uint8_t>& rgb) const;
     void WaitIdle() const;
     std::string Describe() const;
+    int ShadowMapSize() const;
+    // The current context's GL_RENDERER (the device or driver that draws).
+    static std::string RendererName();
 
-    static constexpr int SHADOW_MAP_SIZE = 2048;
     // GPU copies unused this many frames are freed (their mesh or texture is likely gone).
     static constexpr int EVICT_AFTER_FRAMES = 120;
 

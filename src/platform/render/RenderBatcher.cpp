@@ -5,6 +5,7 @@
 #include "platform/render/Texture.h"
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -53,6 +54,18 @@ const RenderBatcher::Slot& RenderBatcher::MaterialSlot(const Material* m) {
     }
 }
 
+int RenderBatcher::SkinOffset(const DrawItem& item, const DrawItem* previous, int previousOffset) {
+    // The pieces of one character come one after another, most with the same matrices.
+    if (previous && previous->skin && previous->boneCount == item.boneCount &&
+        (previous->skin == item.skin ||
+         std::memcmp(previous->skin, item.skin, sizeof(glm::mat4) * static_cast<size_t>(item.boneCount)) == 0))
+        return previousOffset;
+    const int offset = static_cast<int>(skins.size());
+    skins.insert(skins.end(), item.skin, item.skin + item.boneCount);
+    skins.resize((skins.size() + SKIN_ALIGN - 1) / SKIN_ALIGN * SKIN_ALIGN);
+    return offset;
+}
+
 void RenderBatcher::Build(const std::vector<DrawItem>& items, const FrameView& view, bool shadows) {
     opaqueRecords.clear();
     transparentRecords.clear();
@@ -63,6 +76,8 @@ void RenderBatcher::Build(const std::vector<DrawItem>& items, const FrameView& v
     overlay.clear();
     instances.clear();
     particles.clear();
+    skins.clear();
+    skinOffsets.assign(items.size(), 0);
     culled = 0;
     // Keep the table at most half full; growing happens only when the scene gains materials.
     size_t wanted = 64;
@@ -77,6 +92,8 @@ void RenderBatcher::Build(const std::vector<DrawItem>& items, const FrameView& v
 
     const Planes planes = FrustumPlanes(view.viewProj);
     const Planes shadowPlanes = FrustumPlanes(view.shadowViewProj);
+    const DrawItem* previousSkinned = nullptr;
+    int previousSkinOffset = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& item = items[i];
         if (!item.material || (!item.mesh && !item.particles)) continue;
@@ -91,13 +108,21 @@ void RenderBatcher::Build(const std::vector<DrawItem>& items, const FrameView& v
                  item.sortingOrder,
                  static_cast<int>(i),
                  item.receiveShadows};
-        // Skinned meshes move their vertices on the GPU: they are never culled.
-        const bool cullable = !item.skin && !item.particles && item.mesh;
-        const Bounds world = cullable ? item.mesh->bounds.Transformed(item.model) : Bounds{};
-        if (shadows && item.castShadows && !m.IsTransparent() && item.mesh && !item.particles &&
-            (!cullable || !Outside(shadowPlanes, world)))
-            shadowRecords.push_back(r);
-        if (cullable && Outside(planes, world)) {
+        // Skinned meshes move their vertices on the GPU: only those whose renderer gives their
+        // bounds are culled.
+        const bool cullable = !item.particles && item.mesh && (!item.skin || item.hasBounds);
+        const Bounds world =
+            !cullable ? Bounds{} : (item.skin ? item.bounds : item.mesh->bounds.Transformed(item.model));
+        const bool castsShadow = shadows && item.castShadows && !m.IsTransparent() && item.mesh && !item.particles &&
+                                 (!cullable || !Outside(shadowPlanes, world));
+        const bool seen = !cullable || !Outside(planes, world);
+        if (item.skin && (castsShadow || seen)) {
+            skinOffsets[i] = SkinOffset(item, previousSkinned, previousSkinOffset);
+            previousSkinned = &item;
+            previousSkinOffset = skinOffsets[i];
+        }
+        if (castsShadow) shadowRecords.push_back(r);
+        if (!seen) {
             ++culled;
             continue;
         }
@@ -163,6 +188,7 @@ void RenderBatcher::Emit(const std::vector<Record>& sorted, const std::vector<Dr
             b.firstInstance = static_cast<int>(instances.size());
             b.skin = item.skin;
             b.boneCount = item.boneCount;
+            b.skinOffset = skinOffsets[r.index];
             b.receiveShadows = item.receiveShadows;
             out.push_back(b);
         }

@@ -1,6 +1,7 @@
 #pragma once
 // Turns a frame's draw items into the passes the GPU runs, with no GL of its own: culls what
-// the camera cannot see, sorts the opaque pass by material and mesh (near to far within them)
+// the camera (or, for shadow casters, the sun) cannot see, gathers the skin matrices of the
+// frame into one palette, sorts the opaque pass by material and mesh (near to far within them)
 // and the transparent pass
 // back to front, and merges neighbours with the same mesh, material and texture into one
 // instanced batch. Shadow casters batch by mesh alone. All buffers are kept between frames.
@@ -24,6 +25,7 @@ struct Batch {
     int instanceCount = 0;
     const glm::mat4* skin = nullptr;
     int boneCount = 0;
+    int skinOffset = 0; // into Skins(): where this batch's matrices start
     bool particles = false;
     bool receiveShadows = true;
     glm::vec4 clipRect{0, 0, -1, -1}; // overlay batches
@@ -47,6 +49,10 @@ public:
     const std::vector<Batch>& Overlay() const { return overlay; }
     const std::vector<InstanceData>& Instances() const { return instances; }
     const std::vector<ParticleInstance>& Particles() const { return particles; }
+    // Every skin matrix of the frame, each character's once (pieces with equal matrices share
+    // them), each run starting on a multiple of SKIN_ALIGN matrices: one upload a frame.
+    const std::vector<glm::mat4>& Skins() const { return skins; }
+    static constexpr int SKIN_ALIGN = 4; // 256 bytes, the widest uniform-buffer offset alignment
     int CulledCount() const { return culled; }
 
 private:
@@ -68,6 +74,9 @@ private:
     std::vector<Batch> opaque, transparent, shadowCasters, overlay;
     std::vector<InstanceData> instances;
     std::vector<ParticleInstance> particles;
+    std::vector<glm::mat4> skins;
+    std::vector<int> skinOffsets; // per item
+    int SkinOffset(const DrawItem& item, const DrawItem* previous, int previousOffset);
     // Open-addressing table from material to its ordinal, emptied every frame by a stamp.
     struct Slot {
         const Material* key = nullptr;

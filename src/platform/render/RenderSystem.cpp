@@ -21,7 +21,7 @@ constexpr glm::vec4 NO_CAMERA_BACKGROUND{0.55f, 0.78f, 0.95f, 1.0f};
 
 // A sphere around the part of the camera's view that gets shadows, and the light's view of it,
 // snapped to whole shadow texels so the shadows do not shimmer as the camera moves.
-glm::mat4 ShadowViewProj(const Camera& camera, const glm::vec3& lightDir, float distance) {
+glm::mat4 ShadowViewProj(const Camera& camera, const glm::vec3& lightDir, float distance, int mapSize) {
     const Transform& t = camera.GetTransform();
     const float farPlane = std::min(distance, camera.farClipPlane);
     const float nearPlane = camera.nearClipPlane;
@@ -48,7 +48,7 @@ glm::mat4 ShadowViewProj(const Camera& camera, const glm::vec3& lightDir, float 
     const glm::mat4 view = glm::lookAtLH(center - lightDir * (radius + SHADOW_BACKOFF), center, up);
     glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, 2 * radius + SHADOW_BACKOFF + 10.0f);
     const glm::vec4 origin = proj * view * glm::vec4(0, 0, 0, 1);
-    const float half = GlDevice::SHADOW_MAP_SIZE * 0.5f;
+    const float half = mapSize * 0.5f;
     const glm::vec2 texel = glm::vec2(origin) * half;
     const glm::vec2 offset = (glm::round(texel) - texel) / half;
     proj[3][0] += offset.x;
@@ -59,7 +59,14 @@ glm::mat4 ShadowViewProj(const Camera& camera, const glm::vec3& lightDir, float 
 
 RenderSystem::RenderSystem(int w, int h, int samples) : width(w), height(h) {
     if (w <= 0 || h <= 0) throw ArgumentOutOfRangeError("the renderer needs a positive image size");
-    device = std::make_unique<GlDevice>(w, h, samples);
+    RenderSettings settings;
+    settings.samples = samples;
+    device = std::make_unique<GlDevice>(w, h, settings);
+}
+
+RenderSystem::RenderSystem(int w, int h, RenderQuality quality, bool window) : width(w), height(h) {
+    if (w <= 0 || h <= 0) throw ArgumentOutOfRangeError("the renderer needs a positive image size");
+    device = std::make_unique<GlDevice>(w, h, RenderSettings::For(quality, GlDevice::RendererName(), window));
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -81,8 +88,11 @@ void RenderSystem::CollectScene(Scene& scene) {
     }
     overlayList.Clear();
     overlaySources.assign(ScreenOverlay::All().begin(), ScreenOverlay::All().end());
-    std::stable_sort(overlaySources.begin(), overlaySources.end(),
-                     [](const ScreenOverlay* a, const ScreenOverlay* b) { return a->overlayOrder < b->overlayOrder; });
+    // Insertion keeps equal orders in listing order and, unlike stable_sort, needs no buffer
+    // each frame (there are a handful of overlays).
+    for (size_t i = 1; i < overlaySources.size(); ++i)
+        for (size_t j = i; j > 0 && overlaySources[j - 1]->overlayOrder > overlaySources[j]->overlayOrder; --j)
+            std::swap(overlaySources[j - 1], overlaySources[j]);
     for (ScreenOverlay* source : overlaySources)
         source->CollectOverlay(scene, overlayList);
 }
@@ -115,7 +125,9 @@ void RenderSystem::Render(Scene& scene) {
         frame.fogRange = {light->fogStart, light->fogEnd};
         frame.shadows = light->shadows && camera;
         frame.shadowStrength = light->shadowStrength;
-        if (frame.shadows) frame.lightViewProj = ShadowViewProj(*camera, frame.lightDirection, light->shadowDistance);
+        if (frame.shadows)
+            frame.lightViewProj =
+                ShadowViewProj(*camera, frame.lightDirection, light->shadowDistance, device->ShadowMapSize());
         frame.view.shadowViewProj = frame.lightViewProj;
     } else {
         // No sun: surfaces show their flat colours.
@@ -131,6 +143,10 @@ void RenderSystem::Render(Scene& scene) {
     }
     batcher.AddOverlay(overlayList, BuiltinMaterials::Sprite());
     device->Render(frame, batcher, stats);
+}
+
+void RenderSystem::SetWindowSize(int drawableWidth, int drawableHeight) {
+    device->SetWindowSize(drawableWidth, drawableHeight);
 }
 
 void RenderSystem::Present(int drawableWidth, int drawableHeight) {

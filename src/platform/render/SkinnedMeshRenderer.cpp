@@ -153,6 +153,12 @@ void SkinnedMeshRenderer::CollectDraws(DrawList& list) {
         ComputeSkinMatrices(skin);
         item.skin = skin.data();
         item.boneCount = static_cast<int>(skin.size());
+        if (rootBone) {
+            // The bind-pose box around the root bone, grown for the limbs' swing, for culling.
+            item.hasBounds = true;
+            item.bounds = GetWorldBounds();
+            item.bounds.extents = item.bounds.extents * CULL_MARGIN_SCALE + glm::vec3(CULL_MARGIN);
+        }
     } else {
         item.model = GetTransform().LocalToWorld();
     }

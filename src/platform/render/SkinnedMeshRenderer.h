@@ -31,6 +31,10 @@ public:
 
     // Most bones one mesh may use in the vertex shader.
     static constexpr int MAX_BONES = 128;
+    // A posed body reaches past its bind-pose box (arms swing, legs stride): culling grows the
+    // box by this much before it drops a character the camera or the sun cannot see.
+    static constexpr float CULL_MARGIN_SCALE = 1.3f;
+    static constexpr float CULL_MARGIN = 0.3f;
 
 private:
     std::vector<float> blendWeights;

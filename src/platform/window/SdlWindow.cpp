@@ -18,8 +18,9 @@ void RequestContext(bool gles) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The scene draws into its own multisampled image; the window only shows it.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // A renderer at high quality draws into its own multisampled image and the window only shows
+    // it; at low quality it draws straight into the window, which then needs a depth buffer.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 } // namespace
@@ -32,10 +33,11 @@ SdlWindow::SdlWindow(const WindowSettings& settings)
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw InvalidOperationError(std::string("the window system did not start: ") + SDL_GetError());
 
-    // Fit the portrait window into the desktop, keeping its aspect.
+    // The requested size where the desktop has room for it; otherwise fitted into the desktop,
+    // keeping the portrait aspect.
     int w = settings.width, h = settings.height;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 && (w > usable.w || h > usable.h)) {
         const float scale = std::min({1.0f, usable.w * DESKTOP_FILL / w, usable.h * DESKTOP_FILL / h});
         w = std::max(1, static_cast<int>(w * scale));
         h = std::max(1, static_cast<int>(h * scale));

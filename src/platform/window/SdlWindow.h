@@ -20,7 +20,7 @@ public:
     void SetVSync(int interval) override;
     std::string Describe() const override;
 
-    // Of the desktop's usable area a new window may take at most this much.
+    // Of the desktop's usable area a new window too big for it takes this much.
     static constexpr float DESKTOP_FILL = 0.9f;
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderBatcher.h"
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 #include <memory>
@@ -114,6 +115,47 @@ TEST_F(RenderBatchingTest, OrderDoesNotDependOnWhereMaterialsLiveInMemory) {
     EXPECT_EQ(first[0], materials[0].get());
     EXPECT_EQ(first[1], materials[7].get());
     EXPECT_EQ(first[2], materials[14].get());
+}
+
+// Characters: skinned pieces placed by the bounds their renderer gives, their matrices gathered
+// into one palette in which pieces of one character with equal matrices share a run.
+TEST_F(RenderBatchingTest, SkinnedPiecesAreCulledByTheirBoundsAndShareOnePaletteRunPerPose) {
+    auto pose = [](float x) {
+        std::vector<glm::mat4> m(3, glm::translate(glm::mat4(1.0f), glm::vec3(x, 0, 0)));
+        m[1][3][1] = 1.0f; // a second bone, raised
+        return m;
+    };
+    const std::vector<glm::mat4> near1 = pose(0), near2 = pose(0), far = pose(500), other = pose(1);
+    auto skinned = [&](const std::vector<glm::mat4>& skin, glm::vec3 at, int material) {
+        DrawItem d = Item(*meshes[0], *materials[material], at);
+        d.model = glm::mat4(1.0f);
+        d.skin = skin.data();
+        d.boneCount = static_cast<int>(skin.size());
+        d.hasBounds = true;
+        d.bounds = Bounds{at, glm::vec3(0.5f)};
+        return d;
+    };
+    // One character of two pieces (equal matrices, distinct arrays), one far off the view and
+    // out of the sun's box, one in view with its own pose.
+    std::vector<DrawItem> items = {skinned(near1, {0, 0, 10}, 0), skinned(near2, {0, 0, 10}, 1),
+                                   skinned(far, {500, 0, 10}, 0), skinned(other, {1, 0, 10}, 0)};
+    batcher.Build(items, view, true);
+    EXPECT_EQ(batcher.CulledCount(), 1);
+    std::vector<int> offsets;
+    for (const Batch& b : batcher.Opaque()) {
+        ASSERT_EQ(b.instanceCount, 1); // skinned draws never merge
+        offsets.push_back(b.skinOffset);
+    }
+    ASSERT_EQ(offsets.size(), 3u);
+    // Two runs, each started on the palette's alignment: the far one uploads nothing.
+    const int run = RenderBatcher::SKIN_ALIGN;
+    EXPECT_EQ(batcher.Skins().size(), static_cast<size_t>(2 * run));
+    std::sort(offsets.begin(), offsets.end());
+    EXPECT_EQ(offsets, (std::vector<int>{0, 0, run}));
+    for (const Batch& b : batcher.Opaque())
+        for (int i = 0; i < b.boneCount; ++i)
+            EXPECT_EQ(batcher.Skins()[b.skinOffset + i], b.skin[i]) << "bone " << i;
+    EXPECT_EQ(batcher.ShadowCasters().size(), 3u);
 }
 
 } // namespace
