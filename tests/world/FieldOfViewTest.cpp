@@ -334,6 +334,8 @@ TEST(FieldOfViewData, TheCopTemplatesConeIsCutByAHouseAndSendsTheCopChasing) {
     t.MakeBox("House", {0, SIDEWALK_TOP + 2.5f, HOUSE_FRONT + 0.5f}, {8, 5, 1}, Layers::OBSTACLE);
     GameObject& cop = t.scene.Instantiate(*Template::Load("Prefabs/Player/Cop"), {0, 0, 0}, glm::quat(1, 0, 0, 0));
     cop.name = "Cop0";
+    // Its name tag needs the game's managers and a camera, which this street has not.
+    t.scene.Destroy(cop.GetTransform().Find("TagMount")->GetGameObject());
     FieldOfView* cone = cop.GetComponentInChildren<FieldOfView>();
     ASSERT_NE(cone, nullptr);
     t.Step();

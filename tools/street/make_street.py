@@ -198,6 +198,20 @@ WALK_TOP = 0.08
 HALF = 4.0          # the street's half width
 
 
+def sidewalk(m, comps, side, x0, length):
+    """The raised pavement beyond the street edge at x0 on that side, with its curb and collider."""
+    xa, xb = (x0 - 3, x0) if side < 0 else (x0, x0 + 3)
+    m.box(xa, WALK_TOP - 0.6, 0, xb, WALK_TOP, length, C["walk"])
+    # Tile seams every metre.
+    zz = 1.0
+    while zz < length:
+        m.box(xa, WALK_TOP, zz - 0.03, xb, WALK_TOP + 0.005, zz + 0.03, C["walkTile"], skip=FLAT)
+        zz += 1.0
+    ca, cb = (x0 - 0.25, x0) if side < 0 else (x0, x0 + 0.25)
+    m.box(ca, WALK_TOP - 0.6, 0, cb, WALK_TOP + 0.03, length, C["curb"])
+    comps.append({"type": "BoxCollider", "size": [3, 0.6, length], "center": [(xa + xb) / 2, WALK_TOP - 0.3, length / 2]})
+
+
 def street_segment(name, length, left=(-HALF, True), right=(HALF, True)):
     """A stretch of street from z 0 to `length`: asphalt between left[0] and right[0], and a
     sidewalk on each side whose flag is set. Tagged Platform, on the ground layer."""
@@ -222,16 +236,7 @@ def street_segment(name, length, left=(-HALF, True), right=(HALF, True)):
                 xa, xb = (x0, x0 + 0.15) if side < 0 else (x0 - 0.15, x0)
                 m.box(xa, STREET_TOP - 0.5, k * 0.5, xb, STREET_TOP + 0.02, (k + 1) * 0.5, col, skip=("-y", "+z", "-z"))
             continue
-        xa, xb = (x0 - 3, x0) if side < 0 else (x0, x0 + 3)
-        m.box(xa, WALK_TOP - 0.6, 0, xb, WALK_TOP, length, C["walk"])
-        # Tile seams every metre.
-        zz = 1.0
-        while zz < length:
-            m.box(xa, WALK_TOP, zz - 0.03, xb, WALK_TOP + 0.005, zz + 0.03, C["walkTile"], skip=FLAT)
-            zz += 1.0
-        ca, cb = (x0 - 0.25, x0) if side < 0 else (x0, x0 + 0.25)
-        m.box(ca, WALK_TOP - 0.6, 0, cb, WALK_TOP + 0.03, length, C["curb"])
-        comps.append({"type": "BoxCollider", "size": [3, 0.6, length], "center": [(xa + xb) / 2, WALK_TOP - 0.3, length / 2]})
+        sidewalk(m, comps, side, x0, length)
     mesh = write_mesh(name, m)
     write(PROPS + "/" + name, {"name": name, "tag": "Platform", "layer": "Ground",
                                "components": comps + [renderer(mesh, shadows=False)]})
@@ -444,9 +449,240 @@ def pit(side, length):
     return name
 
 
+
+# --- blades and the props they cut ----------------------------------------------------------
+BLADE_REACH = 6.3   # the blade travels from -reach to +reach across street and pavements
+BLADE_SECONDS = 2.2  # one way
+BLADE_WAKE = 14.0    # the thief this far before the track sets it moving
+DISC_R = 0.62
+DISC_Y = 0.34        # the disc's hub: its lower part runs in the slot under the street
+
+
+def saw_blade():
+    """A spinning disc that shuttles across the street in a slot, cutting the props at its ends.
+    Its carriage faces the far end (the blade runs forward, its right axis along the street)."""
+    rail = MeshData()
+    # The slot across the street and the pavements, with striped housings at both ends.
+    rail.box(-BLADE_REACH - 0.8, STREET_TOP - 0.02, -0.12, BLADE_REACH + 0.8, STREET_TOP + 0.004, 0.12, C["black"],
+             skip=("-y",))
+    for x in (-HALF, HALF):
+        rail.box(x - 0.05, STREET_TOP, -0.22, x + 0.05, STREET_TOP + 0.012, 0.22, C["yellowLine"], skip=FLAT)
+    for side in (-1, 1):
+        x0 = side * (BLADE_REACH + 0.2)
+        for k in range(4):
+            col = C["red"] if k % 2 == 0 else C["white"]
+            xa = x0 + side * k * 0.25
+            rail.box(min(xa, xa + side * 0.25), WALK_TOP, -0.3, max(xa, xa + side * 0.25), WALK_TOP + 0.5, 0.3, col)
+    disc = MeshData()
+    # The disc in the carriage's own space: its axle along x, turning in the y-z plane.
+    disc.cylinder(0, 0, -0.04, 0.04, DISC_R, C["metal"], seg=24, axis="x")
+    disc.cylinder(0, 0, -0.06, 0.06, DISC_R * 0.6, C["darkMetal"], seg=18, axis="x")
+    disc.cylinder(0, 0, -0.09, 0.09, 0.16, C["red"], seg=10, axis="x")
+    for k in range(16):
+        a = 2 * math.pi * k / 16
+        disc.cbox(0, (DISC_R + 0.05) * math.cos(a), (DISC_R + 0.05) * math.sin(a), 0.05, 0.14, 0.14, C["darkMetal"])
+    carriage = {
+        "name": "Carriage", "position": [-BLADE_REACH, 0, 0], "rotation": [0, 90, 0], "layer": "Trigger",
+        "components": [
+            {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+            {"type": "BoxCollider", "isTrigger": True, "size": [0.3, 1.4, 2 * DISC_R + 0.1],
+             "center": [0, DISC_Y + 0.1, 0]},
+            {"type": "Slicer"},
+        ],
+        "children": [
+            {"name": "Edge", "tag": "Trap", "layer": "Obstacle",
+             "components": [{"type": "BoxCollider", "size": [0.16, DISC_R + 0.3, 2 * DISC_R],
+                             "center": [0, DISC_Y + 0.1, 0]}]},
+            {"name": "Disc", "position": [0, DISC_Y, 0],
+             "components": [renderer(write_mesh("SawDisc", disc)),
+                            {"type": "Rotate", "speed": 1, "eulerAngles": [-540, 0, 0]}]},
+        ],
+    }
+    write(PROPS + "/SawBlade", {
+        "name": "SawBlade",
+        "components": [renderer(write_mesh("SawRail", rail), shadows=False),
+                       {"type": "BladeShuttle", "blade": "Carriage", "travel": [2 * BLADE_REACH, 0, 0],
+                        "seconds": BLADE_SECONDS, "wakeDistance": BLADE_WAKE}],
+        "children": [carriage]})
+
+
+def sliceable(name, mesh, size, center, inside):
+    """A prop the blades cut: a solid box around it, and the colour of its inside for the cut."""
+    write(PROPS + "/" + name, {"name": name, "components": [
+        renderer(write_mesh(name, mesh)),
+        {"type": "BoxCollider", "size": size, "center": center},
+        {"type": "Sliceable", "capColor": inside}]})
+
+
+def cut_props():
+    b = WALK_TOP
+    crate = MeshData()
+    crate.box(-0.4, b, -0.4, 0.4, b + 0.8, 0.4, C["wood"])
+    for y in (b + 0.06, b + 0.74):
+        crate.box(-0.42, y - 0.06, -0.42, 0.42, y + 0.06, 0.42, hexc("A8672F"))
+    for s in (-1, 1):
+        crate.box(-0.42, b, s * 0.42 - 0.02, -0.34, b + 0.8, s * 0.42 + 0.02, hexc("A8672F"))
+        crate.box(0.34, b, s * 0.42 - 0.02, 0.42, b + 0.8, s * 0.42 + 0.02, hexc("A8672F"))
+    sliceable("Crate", crate, [0.84, 0.8, 0.84], [0, b + 0.4, 0], hexc("F3D29B"))
+
+    barrel = MeshData()
+    barrel.cylinder(0, 0, b, b + 0.95, 0.36, hexc("3A86FF"), seg=14)
+    for y in (b + 0.15, b + 0.78):
+        barrel.cylinder(0, 0, y, y + 0.06, 0.375, C["darkMetal"], seg=14)
+    barrel.cylinder(0, 0, b + 0.95, b + 0.97, 0.3, hexc("2A6ACF"), seg=14)
+    sliceable("Barrel", barrel, [0.74, 0.97, 0.74], [0, b + 0.485, 0], hexc("D9F1FF"))
+
+    stand = MeshData()
+    stand.box(-0.55, b + 0.45, -0.35, 0.55, b + 0.55, 0.35, C["wood"])
+    for x in (-0.5, 0.5):
+        for z in (-0.3, 0.3):
+            stand.box(x - 0.04, b, z - 0.04, x + 0.04, b + 0.45, z + 0.04, hexc("A8672F"))
+    fruit = [C["orange"], C["red"], hexc("9BE15D"), C["flowerY"]]
+    for k in range(8):
+        x, z = -0.4 + (k % 4) * 0.27, -0.13 + (k // 4) * 0.26
+        stand.sphere(x, b + 0.66, z, 0.12, fruit[(k + k // 4) % 4], seg=8, rings=5)
+    stand.sphere(-0.13, b + 0.86, 0.0, 0.12, C["orange"], seg=8, rings=5)
+    stand.sphere(0.14, b + 0.86, 0.0, 0.12, C["red"], seg=8, rings=5)
+    sliceable("FruitStand", stand, [1.1, 1.0, 0.7], [0, b + 0.5, 0], hexc("FFB347"))
+
+    bin_ = MeshData()
+    bin_.cylinder(0, 0, b, b + 0.85, 0.3, hexc("2E9E5B"), seg=12)
+    bin_.cylinder(0, 0, b + 0.85, b + 0.93, 0.33, hexc("237A46"), seg=12)
+    bin_.box(-0.08, b + 0.93, -0.03, 0.08, b + 0.99, 0.03, hexc("237A46"))
+    sliceable("Bin", bin_, [0.66, 0.99, 0.66], [0, b + 0.5, 0], hexc("4A4F57"))
+
+    box = MeshData()
+    box.box(-0.5, b, -0.25, 0.5, b + 0.4, 0.25, hexc("B4573A"))
+    box.box(-0.46, b + 0.4, -0.21, 0.46, b + 0.43, 0.21, C["dirt"], skip=("-y",))
+    for k in range(5):
+        x = -0.36 + k * 0.18
+        box.cylinder(x, 0, b + 0.43, b + 0.6, 0.015, C["leaf2"], seg=4)
+        box.sphere(x, b + 0.64, 0, 0.08, (C["flowerR"], C["flowerY"], C["white"])[k % 3], seg=6, rings=4)
+    sliceable("FlowerBox", box, [1.0, 0.7, 0.5], [0, b + 0.35, 0], hexc("6B4A2E"))
+
+
+# Which props stand at the ends of each blade's track, by level: (near end, far end, far end).
+CUT_PROPS = {2: ("Crate", "Barrel", "FruitStand"), 3: ("FlowerBox", "Crate", "Bin"),
+             4: ("Barrel", "FruitStand", "Crate"), 5: ("Bin", "FlowerBox", "Barrel")}
+
+
+def blade_children(number, index, z, name):
+    """A blade across the street at z, and the props at the ends of its track. The blade parks
+    at one end (alternating from blade to blade) and is turned there to run toward the other."""
+    side = -1 if index % 2 == 0 else 1
+    kinds = CUT_PROPS.get(number, CUT_PROPS[2])
+    out = [child("SawBlade", name("SawBlade"), [0, 0, z], None if side < 0 else [0, 180, 0])]
+    out.append(child(kinds[0], name(kinds[0]), [side * 4.9, 0, z]))
+    out.append(child(kinds[1], name(kinds[1]), [-side * 4.75, 0, z]))
+    out.append(child(kinds[2], name(kinds[2]), [-side * 5.85, 0, z]))
+    return out
+
+
+# --- the hexagon floor ------------------------------------------------------------------------
+HEX_FIELD = 10       # tiles a row and rows
+HEX_SIZE = 1.0       # a tile is 0.866 across its flats and 1.0 point to point
+HEX_ROW = 0.75 * HEX_SIZE
+HEX_LIP = 0.25       # asphalt left at each end of the gap
+HEX_TOP = STREET_TOP + 0.01  # a hair above the street, so the tips over the lips do not flicker
+
+
+def hex_tile():
+    """A tile of the hexagon floor: a solid cell of the offset grid (so that no gap between tiles
+    lets the thief through) and a touch volume just above its top, a little wider than the cell:
+    whatever tile holds the thief up also feels his feet."""
+    write(PROPS + "/HexTile", {
+        "name": "HexTile", "tag": "Platform", "layer": "Ground",
+        "components": [
+            {"type": "MeshRenderer", "mesh": "Meshes/Hexagon",
+             "materials": ["Materials/Props/HexagonBase", "Materials/Props/HexagonOutline"]},
+            {"type": "HexagonController"},
+            {"type": "BoxCollider", "size": [0.866, 1, 0.75]},
+        ],
+        "children": [
+            {"name": "InnerSize", "scale": [0.866, 1, 0.75],
+             "components": [{"type": "MeshRenderer", "enabled": False, "mesh": "Meshes/Cube"}]},
+            {"name": "Touch", "layer": "Trigger",
+             "components": [{"type": "BoxCollider", "isTrigger": True, "size": [0.9, 0.6, 0.8], "center": [0, 0.8, 0]},
+                            {"type": "HexagonTouch"}]},
+        ]})
+
+
+def hex_gap(length):
+    """Where the hexagon floor lies: pavements on both sides, an asphalt lip at each end, and a
+    deep pit under the tiles."""
+    name = "HexGap%d" % int(round(length))
+    m = MeshData()
+    comps = []
+    for z0, z1 in ((0, HEX_LIP), (length - HEX_LIP, length)):
+        m.box(-HALF, STREET_TOP - 0.5, z0, HALF, STREET_TOP, z1, C["asphalt"])
+        comps.append({"type": "BoxCollider", "size": [2 * HALF, 0.5, z1 - z0],
+                      "center": [0, STREET_TOP - 0.25, (z0 + z1) / 2]})
+    m.box(-HALF, -8.2, 0, HALF, -8.0, length, C["black"])
+    for x in (-HALF, HALF):
+        m.box(x - 0.05, -8, HEX_LIP, x + 0.05, STREET_TOP - 0.5, length - HEX_LIP, C["dirt"])
+    for z in (HEX_LIP, length - HEX_LIP):
+        m.box(-HALF, -8, z - 0.05, HALF, STREET_TOP - 0.5, z + 0.05, C["dirt"])
+    for side in (-1, 1):
+        sidewalk(m, comps, side, side * HALF, length)
+    write(PROPS + "/" + name, {"name": name, "tag": "Platform", "layer": "Ground",
+                               "components": comps + [renderer(write_mesh(name, m), shadows=False)]})
+    return name
+
+
+def hex_field(z0, z1):
+    """The field over a gap from z0 to z1. Its rows are offset by half a tile, so it is shifted a
+    quarter tile left to cover the street's whole width on every row."""
+    return {"name": "HexFloor", "position": [-0.866 * HEX_SIZE / 4, HEX_TOP, (z0 + z1) / 2], "components": [
+        {"type": "HexagonField", "hexagonPrefab": PROPS + "/HexTile", "fieldSize": HEX_FIELD,
+         "hexagonSize": HEX_SIZE, "hexagonHeight": 0.5, "hexagonPadding": 0,
+         "baseColor": [0.37, 0.78, 0.95, 1], "outlineColor": [0.18, 0.44, 0.62, 1],
+         "touchedColor": [1.0, 0.45, 0.3, 1], "hexagonDecayTime": 0.5, "isRegenerating": True, "regenTime": 3},
+        {"type": "HexagonStretch"}]}
+
+
+# --- decorations: coins over the finish, pinwheels in the planters -----------------------------
+COIN_ROW = (-3.0, -1.5, 0.0, 1.5, 3.0)  # x of the coins spinning over the finish banner
+COIN_Y = 5.3
+
+
+def decorations():
+    coin = MeshData()
+    # Standing up, face toward the street; the animation turns it about y and bobs it.
+    coin.cylinder(0, 0, -0.05, 0.05, 0.42, hexc("F5B700"), seg=20, axis="z")
+    coin.cylinder(0, 0, -0.07, 0.07, 0.3, hexc("FFD84A"), seg=16, axis="z")
+    coin.box(-0.05, -0.17, -0.08, 0.05, 0.17, 0.08, hexc("E09A00"))
+    write(PROPS + "/FinishCoin", {
+        "name": "FinishCoin",
+        "components": [{"type": "Animator", "controller": "Animations/Coin"}, {"type": "CoinAnimationController"}],
+        "children": [{"name": "Spin", "components": [renderer(write_mesh("FinishCoin", coin))]}]})
+
+    wheel = MeshData()
+    # Four bright vanes in the x-y plane, turning about z toward the street.
+    for k, col in enumerate((C["flowerR"], C["flowerY"], hexc("3A86FF"), hexc("9BE15D"))):
+        a = k * math.pi / 2
+        ca, sa = math.cos(a), math.sin(a)
+        tip = [0.32 * ca, 0.32 * sa, 0]
+        side = [0.32 * ca - 0.16 * sa, 0.32 * sa + 0.16 * ca, 0]
+        for z, n in ((-0.01, [0, 0, -1]), (0.01, [0, 0, 1])):
+            wheel.tri([0, 0, z], [tip[0], tip[1], z], [side[0], side[1], z], n, col)
+    wheel.cylinder(0, 0, -0.03, 0.03, 0.04, C["white"], seg=8, axis="z")
+    pole = MeshData()
+    pole.cylinder(0, 0, WALK_TOP + 0.4, 1.45, 0.02, C["darkMetal"], seg=6)
+    write(PROPS + "/Pinwheel", {
+        "name": "Pinwheel", "components": [renderer(write_mesh("PinwheelPole", pole))],
+        "children": [{"name": "Wheel", "position": [0, 1.45, -0.04],
+                      "components": [renderer(write_mesh("Pinwheel", wheel)),
+                                     {"type": "Rotate", "speed": 1, "eulerAngles": [0, 0, -220]}]}]})
+
+
+def finish_coins(finish_z):
+    return [child("FinishCoin", "FinishCoin%d" % (k + 1), [x, COIN_Y, finish_z]) for k, x in enumerate(COIN_ROW)]
+
+
 # --- levels ---------------------------------------------------------------------------------
 # finish: z of the finish line. bridge: (z0, z1, half width) with water on both sides.
 # broken: (side, z0, z1, edge x) where one side's sidewalk and street edge are gone.
+# hex: (z0, z1) where a hexagon floor lies over a pit (8 long: the field and two lips).
 # hazards: (kind, x, z) with kind one of Oil, Barrier, Spikes, Saw.
 LEVELS = {
     1: {"finish": 60, "hazards": [("Oil", -2.0, 24), ("Barrier", 2.0, 36), ("Spikes", -2.4, 47)]},
@@ -455,9 +691,9 @@ LEVELS = {
     3: {"finish": 90, "bridge": (40, 54, 3.4),
         "hazards": [("Barrier", 2.0, 18), ("Oil", -2.0, 25), ("Spikes", 0.0, 32), ("Oil", 1.2, 47),
                     ("Barrier", -2.2, 63), ("Saw", 2.4, 70), ("Oil", -1.0, 76)]},
-    4: {"finish": 105, "broken": [(1, 44, 54, 3.35), (-1, 74, 84, -3.35)],
+    4: {"finish": 105, "broken": [(1, 44, 54, 3.35), (-1, 74, 84, -3.35)], "hex": (56, 64),
         "hazards": [("Oil", -1.5, 16), ("Spikes", 2.0, 22), ("Barrier", -2.0, 30), ("Saw", -0.6, 38),
-                    ("Oil", 1.8, 49), ("Barrier", 2.2, 58), ("Spikes", -2.2, 65), ("Oil", 0.0, 79),
+                    ("Oil", 1.8, 49), ("Barrier", -2.0, 52), ("Spikes", -2.2, 69), ("Oil", 0.0, 79),
                     ("Saw", 2.6, 88), ("Barrier", -2.4, 94)]},
     5: {"finish": 120, "bridge": (34, 48, 3.35), "broken": [(-1, 86, 97, -3.35)],
         "hazards": [("Barrier", 2.2, 14), ("Oil", -2.0, 19), ("Spikes", 0.4, 25), ("Saw", 2.6, 30),
@@ -481,6 +717,8 @@ def level(number, spec):
     end_z = finish_z + TAIL
     bridge = spec.get("bridge")
     broken = spec.get("broken", [])
+    hexgap = spec.get("hex")
+    saws = [hz for kind, _, hz in spec["hazards"] if kind == "Saw"]
     children = []
     counts = {}
 
@@ -489,6 +727,8 @@ def level(number, spec):
         return "%s%d" % (base, counts[base])
 
     def special_at(z0, z1):
+        if hexgap and z0 < hexgap[1] and z1 > hexgap[0]:
+            return "hex"
         if bridge and z0 < bridge[1] and z1 > bridge[0]:
             return "bridge"
         for b in broken:
@@ -498,11 +738,14 @@ def level(number, spec):
 
     # The street: the bridge and broken edges in one piece each, the rest in pieces of at most 10.
     marks = sorted({START_Z, end_z} | ({bridge[0], bridge[1]} if bridge else set()) |
-                   {v for b in broken for v in (b[1], b[2])})
+                   {v for b in broken for v in (b[1], b[2])} | (set(hexgap) if hexgap else set()))
     for z0, z1 in zip(marks, marks[1:]):
         kind = special_at(z0, z1)
         length = z1 - z0
-        if kind == "bridge":
+        if kind == "hex":
+            children.append(child(hex_gap(length), name("Street"), [0, 0, z0]))
+            children.append(hex_field(z0, z1))
+        elif kind == "bridge":
             seg = "Bridge%d_%d" % (int(round(length)), int(round(bridge[2] * 100)))
             street_segment(seg, length, (-bridge[2], False), (bridge[2], False))
             children.append(child(seg, name("Street"), [0, 0, z0]))
@@ -539,6 +782,9 @@ def level(number, spec):
         for b in broken:
             if z0 < b[2] + 1 and z1 > b[1] - 1:
                 out.add(b[0])
+        # Nothing stands in a blade's way but the props it cuts.
+        if any(z0 < hz + 1.2 and z1 > hz - 1.2 for hz in saws):
+            out |= {-1, 1}
         return out
 
     # Houses on both sides, facing the street.
@@ -571,12 +817,20 @@ def level(number, spec):
             else:
                 children.append(child("Planter" if (step + number) % 3 else "Hydrant",
                                       name("Planter"), [side * 5.2, 0, zc]))
+                if (step + number) % 3 and step % 2 == 0:
+                    children.append(child("Pinwheel", name("Pinwheel"), [side * 5.2, 0, zc - 0.5]))
         zc += 5.0
         step += 1
 
+    blades = 0
     for kind, x, hz in spec["hazards"]:
-        children.append(child(kind, name(kind), [x, 0, hz]))
+        if kind == "Saw":
+            children += blade_children(number, blades, hz, name)
+            blades += 1
+        else:
+            children.append(child(kind, name(kind), [x, 0, hz]))
     children.append(child("FinishLine", "FinishLine", [0, 0, finish_z]))
+    children += finish_coins(finish_z)
 
     write("Prefabs/Levels/Level%d" % number, {"name": "Level%d" % number, "children": children}, compact_children=True)
 
@@ -586,6 +840,7 @@ def main():
     for i in range(len(HOUSES)):
         house(i)
     lamp(), bench(), tree(), planter(), hydrant(), barrier(), spikes(), saw(), cone(), oil(), finish()
+    saw_blade(), cut_props(), hex_tile(), decorations()
     for n, spec in LEVELS.items():
         level(n, spec)
 

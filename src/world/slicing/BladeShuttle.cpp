@@ -32,7 +32,11 @@ void BladeShuttle::Update() {
 
 void BladeShuttle::Run() {
     isRunning = true;
+    Ref<GameObject> moving = blade;
     Tweens::LocalMove(blade->GetTransform(), startPosition + travel, seconds)
         .SetEase(Ease::InOutSine)
-        .SetLoops(-1, LoopType::Yoyo);
+        .SetLoops(-1, LoopType::Yoyo)
+        .OnStepComplete([moving] {
+            if (GameObject* b = moving.TryGet()) b->GetTransform().Rotate({0, TURN_DEGREES, 0});
+        });
 }

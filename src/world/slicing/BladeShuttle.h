@@ -4,6 +4,10 @@
 // of the track; from then on it shuttles to the far end and back for as long as the level
 // lives, `seconds` each way, easing in and out at the ends. Waiting keeps the props at the ends
 // of the track whole until a player is close enough to watch them cut.
+//
+// The blade runs forward: it starts facing the far end and turns about at each end, because
+// the halves of what it cuts fly apart to both sides of it only when it moves along its own
+// forward axis (backing through a prop would throw the halves into each other).
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/FieldVisitor.h"
 #include <glm/glm.hpp>
@@ -20,6 +24,7 @@ public:
     bool isRunning = false;
 
     static constexpr const char* PLAYER_TAG = "Player";
+    static constexpr float TURN_DEGREES = 180.0f;
 
     void VisitFields(FieldVisitor& v) override;
     void Validate() const override;
