@@ -255,7 +255,7 @@ def screens():
 
     # A tab: a button with its label below the picture.
     write("Prefabs/Shop/ShopTab.json", node("ShopTab", [
-        rect(*CENTER[:3], (250, 84)), image("Canvas/UI/ButtonPill", raycast=True, sliced=True), {"type": "Button"}], [
+        rect(*CENTER[:3], (250, 84)), image("Canvas/UI/TabPill", raycast=True, sliced=True), {"type": "Button"}], [
         node("Label", [rect((0, 0), (1, 1), (0.5, 0.5), (0, -8)), text("<b>HATS</b>", 34, "#1F3B57")],
              position=(0, 3, 0)),
     ]))
@@ -274,13 +274,14 @@ def screens():
         node("Icon", [rect(*CENTER[:3], (96, 96)), image(None, preserveAspect=True)], position=(0, 6, 0)),
         node("Quality", [rect((0.5, 1), (0.5, 1), (0.5, 1), (130, 30)), text("<b>Basic</b>", 22, "#A6A6A6")],
              position=(0, -8, 0)),
-        node("Price", [rect((0.5, 0), (0.5, 0), (0.5, 0), (130, 34)), text("<b>Owned</b>", 24, "#1AA6E6")],
+        node("Price", [rect((0.5, 0), (0.5, 0), (0.5, 0), (130, 34)), text("<b>Owned</b>", 20, "#1AA6E6")],
              position=(0, 8, 0)),
         # The coin's slot sits left of the price's origin so that the coin, placed from the price's
-        # left edge plus the gap, lands just before the figures.
+        # left edge plus the gap, lands just before the figures, and inside the card even for the
+        # widest price ("10,000").
         node("CoinSlot", [rect((0.5, 0), (0.5, 0), (0.5, 0.5), (0, 0))], [
             node("Coin", [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (26, 26)), image("Canvas/UI/Coin")], active=False),
-        ], position=(-50, 25, 0)),
+        ], position=(-45, 25, 0)),
     ]))
 
     # The screen: a dim over the menu, the panel with the tabs, the coins, the grid and the close.
@@ -327,6 +328,9 @@ def main():
             "shopUIButton": "Prefabs/Shop/ShopButton",
             "lockedItemSprite": "Canvas/UI/Locked",
             "rewardedItemSprite": "Canvas/UI/Rewarded",
+            # A green that reads both on the white card and, after a refused purchase, on the
+            # navy coin label (at least 3:1 on each, for bold text).
+            "equippedTextColor": "#1E9E3A",
             "availableHatItems": hat_entries,
             "availableSkinItems": skin_entries,
         }],

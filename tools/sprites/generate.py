@@ -278,6 +278,18 @@ def button_pill():
     return c
 
 
+@sprite("Canvas/UI/TabPill", (48, 50, 48, 44))
+def tab_pill():
+    """The shop's tab: an orange pill with a deeper orange lip. Tinted white it is the chosen
+    tab; at half alpha over the white panel it turns pale peach, so the two never look alike."""
+    c = Canvas(160, 96)
+    d_all = rect(c, 4, 4, 156, 92, 40)
+    d_face = rect(c, 4, 4, 156, 84, 40)
+    c.paint(fill(d_all), rgb("#d9760b"))
+    c.paint(fill(d_face), vgrad(c, 4, 84, rgb("#ffb347"), rgb("#ff9f1c"), rgb("#f58a0b")))
+    return c
+
+
 @sprite("Canvas/UI/Tab", (30, 4, 30, 30))
 def tab():
     c = Canvas(128, 96)
