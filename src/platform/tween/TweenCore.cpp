@@ -24,7 +24,8 @@ glm::vec3 CatmullRom(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& 
                    (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
 }
 
-glm::vec4 Mix(const glm::vec4& a, const glm::vec4& b, float t) { return a + (b - a) * t; }
+// A finished tween lands exactly on its end value, which a + (b - a) * 1 need not be in floats.
+glm::vec4 Mix(const glm::vec4& a, const glm::vec4& b, float t) { return t == 1.0f ? b : a + (b - a) * t; }
 
 // A direction turned by `degrees` about an axis square to it, picked at random.
 glm::vec3 TurnAtRandom(const glm::vec3& dir, float degrees, Random& random) {
