@@ -17,6 +17,7 @@
 #include "player/ProgressController.h"
 #include "world/Bot.h"
 #include "world/PeopleController.h"
+#include "world/props/Knockdown.h"
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -82,6 +83,8 @@ void CharInteractor::OnCollisionEnter(const Collision& collision) {
     } else if (object.CompareTag("Barrier")) {
         // A barrier trips him once.
         object.tag = "Untagged";
+        // and falls over, so that it cannot hold him once the stumble is over.
+        if (Knockdown* prop = object.GetComponentInParent<Knockdown>()) prop->KnockOver(GetTransform().GetPosition());
         hitVfx->Play();
         audioManager->PlaySfx("Hit", 1, false, 0.5f);
         movement->Stumble();
