@@ -49,14 +49,7 @@ protected:
     }
     // A drag of `frames` frames by `dx` pixels each, then the finger lifts.
     void DragAndLetGo(float dx, int frames) {
-        float x = 360;
-        Pointer(PointerEventType::Down, x, 400);
-        Frame();
-        for (int i = 0; i < frames; ++i) {
-            x += dx;
-            Pointer(PointerEventType::Move, x, 400);
-            Frame();
-        }
+        const float x = DragFrames(360, dx, frames);
         Pointer(PointerEventType::Up, x, 400);
         Frame();
     }
