@@ -270,6 +270,7 @@ void GameplayManager::RunWinStage() {
     GetScene().GetTrace().Event("win");
     audioManager->OnLevelEnd();
     confettiVfx->Play();
+    HideHitPoints();
     SwitchCameraTo(CameraState::Win);
     audioManager->PlaySfx("LevelSuccess", 1, false, 0.5f);
     animManager->CallAfter([this] { WinFollowUp(); }, WIN_FOLLOW_UP_SECONDS);
@@ -311,6 +312,7 @@ void GameplayManager::Die(DeathCause cause) {
     mainVCAM->SetFollow(nullptr);
     audioManager->OnLevelEnd();
     audioManager->PlaySfx("Death", 1, false, 0.5f);
+    HideHitPoints();
     SwitchCameraTo(CameraState::Lose);
     animator->SetAnimation(AnimationType::Death, -1, true, false, false, 0);
     animManager->CallAfter([this] { DeathFollowUp(); }, DEATH_FOLLOW_UP_SECONDS);
@@ -318,6 +320,12 @@ void GameplayManager::Die(DeathCause cause) {
 
 void GameplayManager::HapticImpact() const {
     if (USING_HAPTIC && isHapticsEnabled) Haptics::LightImpact();
+}
+
+void GameplayManager::HideHitPoints() {
+    // The end views show the thief, not his bars floating over him.
+    if (CharMovement* m = movement.TryGet())
+        if (GameObject* bars = m->charHpObj.TryGet()) bars->SetActive(false);
 }
 
 void GameplayManager::DeathFollowUp() {

@@ -116,6 +116,7 @@ private:
     void SwitchCameraTo(CameraState state);
     void WinFollowUp();
     void DeathFollowUp();
+    void HideHitPoints();
     static float SpacingOf(int level);
     void TraceThief();
     void TraceCoins();

@@ -17,6 +17,7 @@
 #include "player/ProgressController.h"
 #include "world/Bot.h"
 #include "world/PeopleController.h"
+#include "world/props/Knockdown.h"
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -49,9 +50,14 @@ void CharInteractor::Start() {
     LoadManagers();
 }
 
+bool CharInteractor::InPlay() const { return gameplayManager->gameState == GameState::InGame; }
+
 void CharInteractor::OnTriggerEnter(Collider& other) {
     GameObject& object = other.GetGameObject();
     if (activeTriggerObject == &object) return;
+    // Before the start, during the win run and once dead he touches nothing that counts; the
+    // finish line keeps its own check.
+    if (!InPlay() && !object.CompareTag("FinishLine")) return;
     if (object.CompareTag("Oil"))
         movement->StartSlow();
     else if (object.CompareTag("FinishLine"))
@@ -77,11 +83,14 @@ void CharInteractor::OnTriggerExit(Collider& other) {
 void CharInteractor::OnCollisionEnter(const Collision& collision) {
     GameObject& object = collision.gameObject;
     if (activeCollisionObject == &object) return;
+    if (!InPlay()) return;
     if (object.CompareTag("Trap")) {
         gameplayManager->Die(DeathCause::Trap);
     } else if (object.CompareTag("Barrier")) {
         // A barrier trips him once.
         object.tag = "Untagged";
+        // and falls over, so that it cannot hold him once the stumble is over.
+        if (Knockdown* prop = object.GetComponentInParent<Knockdown>()) prop->KnockOver(GetTransform().GetPosition());
         hitVfx->Play();
         audioManager->PlaySfx("Hit", 1, false, 0.5f);
         movement->Stumble();
@@ -156,7 +165,7 @@ void CharInteractor::StealFrom(GameObject& botObject) {
         audioManager->PlaySfx("Stolen" + NumberFormat::Plain(random.Range(2, 6)), 1, false, 0.5f);
     // 11.
     bot->Angry();
-    // 12. The victim gives chase a moment later.
+    // 12. The victim gives chase a moment later (not when the level has ended by then).
     Ref<Bot> chaser(bot);
     Ref<GameObject> thief(GetGameObject());
     animManager->CallAfter(

@@ -111,6 +111,8 @@ bool CharMovement::IsFalling() {
 }
 
 void CharMovement::GetHit() {
+    // A dead thief has nothing left to lose.
+    if (charHp <= 0) return;
     GameObject* bar = TransformExtensions::FindObjectWithName(*charHpObj, "HpBar" + NumberFormat::Plain(charHp));
     if (bar) {
         // The bar flashes red, then stays dim.
@@ -133,7 +135,7 @@ void CharMovement::GetHit() {
 }
 
 void CharMovement::Stumble() {
-    if (isStumble) return;
+    if (isStumble || gameplayManager->gameState != GameState::InGame) return;
     isStumble = true;
     moveSpeed *= STUMBLE_SLOWDOWN;
     GetScene().GetTrace().Event("stumble");
@@ -147,7 +149,10 @@ void CharMovement::Stumble() {
         },
         STUMBLE_RECOVERY_SECONDS);
     GetHit();
-    animator->SetAnimation(AnimationType::Stumble, -1, true, false, false, 0);
+    // The hit that takes his last point has started the death animation: the stumble must not
+    // replace it.
+    if (gameplayManager->gameState == GameState::InGame)
+        animator->SetAnimation(AnimationType::Stumble, -1, true, false, false, 0);
 }
 
 void CharMovement::StartSlow() {

@@ -428,13 +428,14 @@ void GUIManager::EndLevelAfterOffer(float delay, bool isWin, bool increaseUnlock
     Need(animManager, "AnimationManager")
         .CallAfter(
             [this, isWin, increaseUnlockProgress] {
-                // The main menu is rebuilt before the level manager records the result.
-                endLevelUi->EndCurrentLevel();
+                // The result is recorded first, so that the main menu's level boxes show the
+                // level the next tap plays; the next level is built a frame later either way.
                 LevelManager& levels = Need(levelManager, "LevelManager");
                 if (isWin)
                     levels.OnLevelSuccess(increaseUnlockProgress);
                 else
                     levels.OnLevelFail();
+                endLevelUi->EndCurrentLevel();
             },
             delay);
 }

@@ -2,6 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "core/AnimationManager.h"
+#include "core/GameplayManager.h"
 #include "core/RootManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -53,6 +54,8 @@ void Bot::Animate(AnimationType type) {
 }
 
 void Bot::ChaseTo(GameObject& chasedObject, ChaseCause cause) {
+    // A theft's late chase or a cone that sees him after the win or the death starts nothing.
+    if (!LevelInPlay()) return;
     const bool alreadyChasing = botState == BotState::Chase && targetObject == &chasedObject;
     botState = BotState::Chase;
     targetObject = Ref<GameObject>(chasedObject);
@@ -129,13 +132,15 @@ void Bot::Fall() {
         const int shout = GetScene().GetRandom().Range(FALL_SHOUT_FIRST, FALL_SHOUT_END);
         PlayShout(shout);
     }
-    // The recovery comes back to the chase whatever the state is by then.
+    // Back on its feet it chases again, unless the level ended meanwhile (or in the same step):
+    // then it joins the others, angry at a win, dancing over a dead thief.
     Ref<Bot> self(this);
     auto recover = [self] {
         if (Bot* bot = self.TryGet()) {
-            bot->botState = BotState::Chase;
+            bot->botState = bot->StateAfterFall();
             bot->fell = false;
             bot->TraceStateChange();
+            if (bot->botState == BotState::Lose) bot->Angry();
         }
     };
     AnimationManager* manager = animator->animManager ? animator->animManager : RootManager::animManager;
@@ -143,6 +148,23 @@ void Bot::Fall() {
         manager->CallAfter(recover, FALL_RECOVERY_SECONDS);
     else
         StartRoutine(RecoverAfter(recover));
+}
+
+GameplayManager* Bot::Gameplay() const {
+    return animator && animator->gameplayManager ? animator->gameplayManager : RootManager::gameplayManager;
+}
+
+bool Bot::LevelInPlay() const {
+    GameplayManager* gameplay = Gameplay();
+    return !gameplay || gameplay->gameState == GameState::InGame;
+}
+
+BotState Bot::StateAfterFall() const {
+    if (GameplayManager* gameplay = Gameplay()) {
+        if (gameplay->gameState == GameState::Bonus) return BotState::Lose;
+        if (gameplay->gameState == GameState::DeadStage) return BotState::Win;
+    }
+    return BotState::Chase;
 }
 
 Routine Bot::RecoverAfter(std::function<void()> recover) {

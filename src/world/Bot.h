@@ -16,6 +16,7 @@
 
 class CharAnimator;
 class Collider;
+class GameplayManager;
 class Rigidbody;
 
 // Why a bot starts chasing: it was robbed, or a cop's cone saw the thief.
@@ -71,6 +72,11 @@ private:
 
     void ActState();
     void Fall();
+    // Chase while the level runs; after a win or a death, what the others do then.
+    BotState StateAfterFall() const;
+    GameplayManager* Gameplay() const;
+    // The level is being played (also when there is no session controller at all).
+    bool LevelInPlay() const;
     void Steer(float heading, float speed);
     void TraceStateChange();
     // Every request of a bot: no level, active, no interrupt, not randomized, base layer.

@@ -38,6 +38,12 @@ unsigned MaskOf(const std::vector<std::string>& names, std::string& unknown) {
     return mask;
 }
 
+// Across the ground only: the fan is drawn and cast level at the cone's height.
+glm::vec3 Flat(glm::vec3 v) {
+    v.y = 0;
+    return v;
+}
+
 // The product in float, as designers' values are, then halves to even: 45 x 0.1 makes 4 steps.
 int StepCount(float viewAngle, float meshResolution) {
     const float product = viewAngle * meshResolution;
@@ -147,12 +153,15 @@ void FieldOfView::FindVisibleTargets() {
     if (!physics) return;
     const Transform& self = GetTransform();
     const glm::vec3 origin = self.GetPosition();
-    const glm::vec3 forward = self.Forward();
+    const glm::vec3 forward = glm::normalize(Flat(self.Forward()));
     const double halfAngle = viewAngle / 2.0 - BORDER_TOLERANCE_DEGREES;
     physics->OverlapSphere(origin, viewRadius, targetMask, overlaps, false);
     for (Collider* collider : overlaps) {
         GameObject& target = collider->GetGameObject();
-        const glm::vec3 offset = target.GetTransform().GetPosition() - origin;
+        // Tested in the plane of the drawn fan, along the ray the fan would cast toward the
+        // target: a target that stands inside the drawing is seen however close it is, since
+        // his feet below the cone's height no longer tilt the direction out of the fan.
+        const glm::vec3 offset = Flat(target.GetTransform().GetPosition() - origin);
         const float distance = glm::length(offset);
         const glm::vec3 dir = offset / distance;
         // In double so that a target on the border stays on it; a target at the apex has no

@@ -3,12 +3,14 @@
 #include "world/Bot.h"
 #include "world/FieldOfView.h"
 #include "world/PeopleController.h"
+#include "world/props/Knockdown.h"
 
 void RegisterWorldComponents() {
     [[maybe_unused]] auto& r = ComponentRegistry::Instance();
     r.Register<Bot>("Bot");
     r.Register<FieldOfView>("FieldOfView");
     r.Register<PeopleController>("PeopleController");
+    r.Register<Knockdown>("Knockdown");
     RegisterSlicingComponents();
     RegisterPropComponents();
     RegisterNameComponents();

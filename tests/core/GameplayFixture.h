@@ -85,6 +85,19 @@ protected:
 
     // Scripted pointer events, applied at the start of the next frame.
     void Pointer(PointerEventType type, float x, float y) { input.Queue().Push(scene.Clock().frameCount, type, x, y); }
+    // The finger goes down at `x0` and then moves by `dx` pixels every frame for `frames` frames,
+    // one frame each; returns where it is.
+    float DragFrames(float x0, float dx, int frames, float y = 400) {
+        float x = x0;
+        Pointer(PointerEventType::Down, x, y);
+        Frame();
+        for (int i = 0; i < frames; ++i) {
+            x += dx;
+            Pointer(PointerEventType::Move, x, y);
+            Frame();
+        }
+        return x;
+    }
 
     CharMovement& Movement() const { return *gameplay->movement; }
     Transform& Thief() const { return gameplay->player->GetTransform(); }

@@ -22,14 +22,7 @@ protected:
     // The finger goes down and then moves by `dx` pixels every frame for `frames` frames;
     // returns the sideways speed the last physics step gave the body.
     float Drag(float dx, int frames, float x0 = 300) {
-        float x = x0;
-        Pointer(PointerEventType::Down, x, 400);
-        Frame();
-        for (int i = 0; i < frames; ++i) {
-            x += dx;
-            Pointer(PointerEventType::Move, x, 400);
-            Frame();
-        }
+        DragFrames(x0, dx, frames);
         return gameplay->playerRigidbody->GetVelocity().x;
     }
     // The sideways speed of the first physics step that steers with a drag of `dx` pixels a

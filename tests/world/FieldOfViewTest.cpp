@@ -63,6 +63,26 @@ TEST(FieldOfViewSight, ATargetOnTheBorderAngleIsNotSeenAndJustInsideIs) {
     }
 }
 
+// The thief's origin is at his feet, below the cone. Wherever he stands inside the drawn fan, near
+// the cop or off to the side, he is seen; just outside it he is not.
+TEST(FieldOfViewSight, AThiefStandingInsideTheDrawnFanIsSeenHoweverClose) {
+    const BorderCase cases[] = {
+        {90, 0, true},   {90, 30, true}, {90, -40, true}, {90, 43, true},
+        {90, -44, true}, {60, 28, true}, {90, 46, false}, {60, -31, false},
+    };
+    for (const float distance : {0.4f, 1.5f, 5.0f}) {
+        for (const BorderCase& c : cases) {
+            BotTestScene t;
+            FieldOfView& cone = t.MakeCop("Cop", {0, 0, 0}, 30);
+            cone.viewAngle = c.viewAngle;
+            t.MakeThief(AtYaw({0, 0, 0}, 30 + c.offset, distance));
+            Searches(t, 1);
+            EXPECT_EQ(CopOf(cone).botState == BotState::Chase, c.seen)
+                << "angle " << c.viewAngle << " offset " << c.offset << " at " << distance;
+        }
+    }
+}
+
 TEST(FieldOfViewSight, AThiefBehindAWallIsNotSeenUntilHeStepsOut) {
     BotTestScene t;
     FieldOfView& cone = t.MakeCop("Cop", {0, 0, 0});

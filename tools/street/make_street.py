@@ -195,11 +195,16 @@ def renderer(mesh, shadows=True):
 FLAT = ("-y", "+x", "-x", "+z", "-z")  # a box of which only the top shows
 STREET_TOP = -0.05  # the thief's feet sit just above it (the fall test casts 0.1 down)
 WALK_TOP = 0.08
-HALF = 4.0          # the street's half width
+HALF = 4.0          # the street's half width: the thief is pulled back to x = ±HALF
+# The curb stands clear of the thief's body (capsule radius 0.3) at the edge, so his feet never
+# sink into it; the asphalt runs out to it.
+CURB = HALF + 0.3
 
 
 def sidewalk(m, comps, side, x0, length):
-    """The raised pavement beyond the street edge at x0 on that side, with its curb and collider."""
+    """The raised pavement beyond the street edge at x0 on that side, with its curb; returns its
+    outer x. Its collider is flush with the asphalt: the rise is only drawn, so nothing that
+    reaches the curb catches on it or stands where the fall test finds no street."""
     xa, xb = (x0 - 3, x0) if side < 0 else (x0, x0 + 3)
     m.box(xa, WALK_TOP - 0.6, 0, xb, WALK_TOP, length, C["walk"])
     # Tile seams every metre.
@@ -209,16 +214,25 @@ def sidewalk(m, comps, side, x0, length):
         zz += 1.0
     ca, cb = (x0 - 0.25, x0) if side < 0 else (x0, x0 + 0.25)
     m.box(ca, WALK_TOP - 0.6, 0, cb, WALK_TOP + 0.03, length, C["curb"])
-    comps.append({"type": "BoxCollider", "size": [3, 0.6, length], "center": [(xa + xb) / 2, WALK_TOP - 0.3, length / 2]})
+    comps.append({"type": "BoxCollider", "size": [3, 0.5, length], "center": [(xa + xb) / 2, STREET_TOP - 0.25, length / 2]})
+    return xa if side < 0 else xb
 
 
 def street_segment(name, length, left=(-HALF, True), right=(HALF, True)):
     """A stretch of street from z 0 to `length`: asphalt between left[0] and right[0], and a
-    sidewalk on each side whose flag is set. Tagged Platform, on the ground layer."""
+    sidewalk on each side whose flag is set (the asphalt then runs out to the curb). Tagged
+    Platform, on the ground layer.
+
+    One box collides for the whole piece, its top at the asphalt's height from one outer edge
+    to the other. The raised pavement is only drawn: a thief or a chaser pushed against the
+    curb stands on the surface his fall test sees, instead of catching on a second box whose
+    top is above his feet."""
     lx, lwalk = left
     rx, rwalk = right
+    ax = -CURB if lwalk else lx  # where the asphalt ends
+    bx = CURB if rwalk else rx
     m = MeshData()
-    m.box(lx, STREET_TOP - 0.5, 0, rx, STREET_TOP, length, C["asphalt"])
+    m.box(ax, STREET_TOP - 0.5, 0, bx, STREET_TOP, length, C["asphalt"])
     # Centre dashes and edge lines.
     z = 0.5
     while z + 2 <= length:
@@ -226,8 +240,8 @@ def street_segment(name, length, left=(-HALF, True), right=(HALF, True)):
         z += 4
     for x in (lx + 0.25, rx - 0.25):
         m.box(x - 0.06, STREET_TOP, 0, x + 0.06, STREET_TOP + 0.01, length, C["dash"], skip=FLAT)
-    comps = [{"type": "BoxCollider", "size": [rx - lx, 0.5, length], "center": [(lx + rx) / 2, STREET_TOP - 0.25, length / 2]}]
-    for side, x0, on in ((-1, lx, lwalk), (1, rx, rwalk)):
+    outer = [ax, bx]
+    for side, x0, on in ((-1, ax, lwalk), (1, bx, rwalk)):
         if not on:
             # A broken edge: warning stripes on the drop.
             n = int(length / 0.5)
@@ -236,7 +250,9 @@ def street_segment(name, length, left=(-HALF, True), right=(HALF, True)):
                 xa, xb = (x0, x0 + 0.15) if side < 0 else (x0 - 0.15, x0)
                 m.box(xa, STREET_TOP - 0.5, k * 0.5, xb, STREET_TOP + 0.02, (k + 1) * 0.5, col, skip=("-y", "+z", "-z"))
             continue
-        sidewalk(m, comps, side, x0, length)
+        outer[0 if side < 0 else 1] = sidewalk(m, [], side, x0, length)
+    comps = [{"type": "BoxCollider", "size": [round(outer[1] - outer[0], 6), 0.5, length],
+              "center": [round((outer[0] + outer[1]) / 2, 6), STREET_TOP - 0.25, length / 2]}]
     mesh = write_mesh(name, m)
     write(PROPS + "/" + name, {"name": name, "tag": "Platform", "layer": "Ground",
                                "components": comps + [renderer(mesh, shadows=False)]})
@@ -334,7 +350,10 @@ def barrier():
     m.sphere(1.05, 1.08, 0, 0.09, C["orange"], seg=6, rings=4)
     write(PROPS + "/Barrier", {"name": "Barrier", "tag": "Barrier", "layer": "Obstacle",
                                "components": [{"type": "BoxCollider", "size": [2.4, 1.1, 0.5], "center": [0, 0.55, 0]},
-                                              renderer(write_mesh("Barrier", m))]})
+                                              renderer(write_mesh("Barrier", m)),
+                                              # Hit once, it tips over away from the thief and stops blocking.
+                                              {"type": "Knockdown", "fallSeconds": 0.4, "tipAngle": 90,
+                                               "pivotDistance": 0.3}]})
 
 
 def spikes():
@@ -396,7 +415,7 @@ def finish():
         for k in range(28):
             col = C["black"] if (k + row) % 2 == 0 else C["white"]
             x0 = -7 + k * 0.5
-            top = WALK_TOP + 0.01 if abs(x0 + 0.25) > HALF else STREET_TOP + 0.012
+            top = WALK_TOP + 0.01 if abs(x0 + 0.25) > CURB else STREET_TOP + 0.012
             m.box(x0, top - 0.01, -0.5 + row * 0.5, x0 + 0.5, top, row * 0.5, col, skip=("-y", "+x", "-x", "+z", "-z"))
     # The arch: two posts and a banner with a checkered rim.
     for x in (-4.6, 4.6):
@@ -426,11 +445,11 @@ def canal(length):
         {"type": "MeshRenderer", "mesh": write_mesh(name, m), "materials": [MATS + "/Water"], "castShadows": False}]})
     w = MeshData()
     # Under the street the wall stays below the asphalt, beside it it rises to the pavement.
-    for x0, x1, top in ((-40, -HALF, WALK_TOP), (-HALF, HALF, STREET_TOP - 0.5), (HALF, 40, WALK_TOP)):
+    for x0, x1, top in ((-40, -CURB, WALK_TOP), (-CURB, CURB, STREET_TOP - 0.5), (CURB, 40, WALK_TOP)):
         w.box(x0, -6.0, -0.6, x1, top, 0.0, C["stone"])
     for k in range(40):
         x0 = -40 + k * 2
-        if -HALF - 1 < x0 < HALF:
+        if -CURB - 1 < x0 < CURB:
             continue
         w.box(x0, WALK_TOP - 0.2, -0.65, x0 + 1, WALK_TOP, -0.6, C["stoneDark"])
     write(PROPS + "/CanalWall", {"name": "CanalWall", "components": [renderer(write_mesh("CanalWall", w), shadows=False)]})
@@ -614,16 +633,16 @@ def hex_gap(length):
     m = MeshData()
     comps = []
     for z0, z1 in ((0, HEX_LIP), (length - HEX_LIP, length)):
-        m.box(-HALF, STREET_TOP - 0.5, z0, HALF, STREET_TOP, z1, C["asphalt"])
-        comps.append({"type": "BoxCollider", "size": [2 * HALF, 0.5, z1 - z0],
+        m.box(-CURB, STREET_TOP - 0.5, z0, CURB, STREET_TOP, z1, C["asphalt"])
+        comps.append({"type": "BoxCollider", "size": [2 * CURB, 0.5, z1 - z0],
                       "center": [0, STREET_TOP - 0.25, (z0 + z1) / 2]})
-    m.box(-HALF, -8.2, 0, HALF, -8.0, length, C["black"])
-    for x in (-HALF, HALF):
+    m.box(-CURB, -8.2, 0, CURB, -8.0, length, C["black"])
+    for x in (-CURB, CURB):
         m.box(x - 0.05, -8, HEX_LIP, x + 0.05, STREET_TOP - 0.5, length - HEX_LIP, C["dirt"])
     for z in (HEX_LIP, length - HEX_LIP):
-        m.box(-HALF, -8, z - 0.05, HALF, STREET_TOP - 0.5, z + 0.05, C["dirt"])
+        m.box(-CURB, -8, z - 0.05, CURB, STREET_TOP - 0.5, z + 0.05, C["dirt"])
     for side in (-1, 1):
-        sidewalk(m, comps, side, side * HALF, length)
+        sidewalk(m, comps, side, side * CURB, length)
     write(PROPS + "/" + name, {"name": name, "tag": "Platform", "layer": "Ground",
                                "components": comps + [renderer(write_mesh(name, m), shadows=False)]})
     return name

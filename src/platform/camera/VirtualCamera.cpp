@@ -14,6 +14,8 @@ std::vector<VirtualCamera*>& Enabled() {
 uint64_t enableCounter = 0;
 // Damping closes 95% of a gap in `followDamping` seconds: e^-3 ≈ 0.05.
 constexpr float DAMPING_RATE = 3.0f;
+// How far ahead a camera with no look-at target is taken to aim.
+constexpr float AIM_AHEAD = 10.0f;
 } // namespace
 
 const std::vector<VirtualCamera*>& VirtualCamera::All() {
@@ -24,6 +26,7 @@ void VirtualCamera::Awake() {
     pose.position = GetTransform().GetPosition();
     pose.rotation = GetTransform().GetRotation();
     pose.fieldOfView = fieldOfView;
+    pose.aim = pose.position + GetTransform().Forward() * AIM_AHEAD;
 }
 
 void VirtualCamera::OnEnable() {
@@ -65,8 +68,10 @@ CameraPose VirtualCamera::TargetPose() const {
         p.position = own.GetPosition();
     }
     p.rotation = own.GetRotation();
+    p.aim = p.position + own.Forward() * AIM_AHEAD;
     if (GameObject* target = lookAt.TryGet()) {
-        const glm::vec3 aim = target->GetTransform().GetPosition() + lookAtOffset - p.position;
+        p.aim = target->GetTransform().GetPosition() + lookAtOffset;
+        const glm::vec3 aim = p.aim - p.position;
         if (glm::dot(aim, aim) > 1e-10f) {
             const glm::vec3 dir = glm::normalize(aim);
             // Straight up or down has no horizon: keep the current roll reference instead.
@@ -84,13 +89,14 @@ CameraPose VirtualCamera::UpdatePose(float deltaTime) {
         pose.position += (target.position - pose.position) * k;
         // Look at the target from where the damped camera is.
         CameraPose aimed = target;
-        if (GameObject* look = lookAt.TryGet()) {
-            const glm::vec3 aim = look->GetTransform().GetPosition() + lookAtOffset - pose.position;
+        if (lookAt) {
+            const glm::vec3 aim = target.aim - pose.position;
             if (glm::dot(aim, aim) > 1e-10f)
                 aimed.rotation = glm::quatLookAtLH(glm::normalize(aim), glm::vec3(0, 1, 0));
         }
         pose.rotation = aimed.rotation;
         pose.fieldOfView = target.fieldOfView;
+        pose.aim = lookAt ? target.aim : pose.position + pose.rotation * glm::vec3(0, 0, AIM_AHEAD);
     } else {
         pose = target;
     }

@@ -14,6 +14,7 @@ struct CameraPose {
     glm::vec3 position{0.0f};
     glm::quat rotation{1, 0, 0, 0};
     float fieldOfView = 60.0f;
+    glm::vec3 aim{0, 0, 1}; // the point looked at (ahead of a camera with no look-at target)
 };
 
 class VirtualCamera : public Behaviour {
