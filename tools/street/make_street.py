@@ -705,7 +705,7 @@ def finish_coins(finish_z):
 # hazards: (kind, x, z) with kind one of Oil, Barrier, Spikes, Saw.
 LEVELS = {
     1: {"finish": 60, "hazards": [("Oil", -2.0, 24), ("Barrier", 2.0, 36), ("Spikes", -2.4, 47)]},
-    2: {"finish": 75, "hazards": [("Oil", 1.8, 20), ("Barrier", -2.2, 30), ("Spikes", 2.2, 39), ("Oil", -1.6, 47),
+    2: {"finish": 75, "hex": (64, 72), "hazards": [("Oil", 1.8, 20), ("Barrier", -2.2, 30), ("Spikes", 2.2, 39), ("Oil", -1.6, 47),
                                   ("Saw", 0.0, 55), ("Barrier", 2.4, 62)]},
     3: {"finish": 90, "bridge": (40, 54, 3.4),
         "hazards": [("Barrier", 2.0, 18), ("Oil", -2.0, 25), ("Spikes", 0.0, 32), ("Oil", 1.2, 47),
