@@ -17,6 +17,7 @@
 #include "platform/ui/UiTweens.h"
 #include "ui/GUIManager.h"
 #include <algorithm>
+#include <cmath>
 
 namespace {
 template <class M>
@@ -26,6 +27,10 @@ M& Need(M* manager, const char* name) {
 }
 
 std::string Amount(float value) { return NumberFormat::Grouped(value, 0); }
+// Whole seconds, rounded up: "10" at the start, "1" in the last second.
+std::string CountdownText(float secondsLeft) {
+    return NumberFormat::Plain(static_cast<int>(std::ceil(std::max(0.0f, secondsLeft) - 1e-4f)));
+}
 std::string Multiplier(float value) { return "x" + TransformExtensions::FormattedText(value, 1); }
 
 void Show(const Ref<GameObject>& object, bool value) {
@@ -73,6 +78,7 @@ void EndLevelUIController::VisitFields(FieldVisitor& v) {
     v("footerParent", footerParent);
     v("fxRewardedButton", fxRewardedButton);
     v("loseRewardedButtonDecaySlider", loseRewardedButtonDecaySlider);
+    v("loseCountdownText", loseCountdownText);
     v("fillRewardedButtonDecaySlider", fillRewardedButtonDecaySlider);
     v("shadowDimBg", shadowDimBg);
     v("UIContainer", UIContainer);
@@ -225,11 +231,18 @@ void EndLevelUIController::InitFailScreen() {
     Show(winRewardedButtonParent, false);
     Show(winInterstitialButtonParent, false);
 
-    // 7. The countdown presses the button when it runs out.
-    if (Slider* bar = loseRewardedButtonDecaySlider.TryGet())
-        UiTweens::Value(*bar, 0, buttonDecayDuration).SetEase(Ease::Linear).OnComplete([this] {
+    // 7. The countdown presses the button when it runs out; the seconds left read above it.
+    Text* countdown = loseCountdownText.TryGet();
+    if (countdown) countdown->SetText(CountdownText(buttonDecayDuration));
+    if (Slider* bar = loseRewardedButtonDecaySlider.TryGet()) {
+        Tween decay = UiTweens::Value(*bar, 0, buttonDecayDuration).SetEase(Ease::Linear).OnComplete([this] {
             RewardedButtonOnClick();
         });
+        if (countdown) {
+            const float total = buttonDecayDuration;
+            decay.OnUpdate([decay, countdown, total] { countdown->SetText(CountdownText(total - decay.Elapsed())); });
+        }
+    }
 }
 
 void EndLevelUIController::InitRewardSlider() {

@@ -43,6 +43,7 @@ public:
     Ref<GameObject> footerParent;     // its transform scales in
     Ref<GameObject> fxRewardedButton; // its transform pulses
     Ref<Slider> loseRewardedButtonDecaySlider, fillRewardedButtonDecaySlider;
+    Ref<Text> loseCountdownText; // the whole seconds left before the retry presses itself
     Ref<Image> shadowDimBg;
     Ref<GameObject> UIContainer;
     std::vector<Ref<GameObject>> rewardedVideoIcon;

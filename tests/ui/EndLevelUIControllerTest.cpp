@@ -184,6 +184,23 @@ TEST_F(EndLevelScreen, ASecondPressWithinThreeSecondsDoesNothing) {
     EXPECT_FALSE(screen.rewardedButton->IsInteractable());
 }
 
+TEST_F(EndLevelScreen, TheFailCountdownReadsTheWholeSecondsLeftAboveRetry) {
+    EndLevelUIController& screen = Open(UIState::FailLevel, 1);
+    ASSERT_TRUE(screen.loseCountdownText);
+    EXPECT_EQ(screen.loseCountdownText->GetText(), "10");
+    // Game time since the form was built → what the countdown reads (rounded up).
+    const struct {
+        float at;
+        const char* reads;
+    } cases[] = {{0.5f, "10"}, {1.2f, "9"}, {4.6f, "6"}, {9.1f, "1"}};
+    float ran = 0;
+    for (const auto& c : cases) {
+        Run(c.at - ran);
+        ran = c.at;
+        EXPECT_EQ(screen.loseCountdownText->GetText(), c.reads) << "after " << c.at << " s";
+    }
+}
+
 TEST_F(EndLevelScreen, TheFailCountdownPressesRetryAfterTenSecondsAndTheLevelIsReplayed) {
     const int level = RootManager::levelManager->currentLevel;
     EndLevelUIController& screen = Open(UIState::FailLevel, 1);
