@@ -12,6 +12,8 @@
 #include "platform/camera/Camera.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/resources/AssetRoots.h"
+#include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenEngine.h"
@@ -40,6 +42,10 @@ int GameRunner::Run() {
         RegisterPlatformComponents();
         RegisterGameComponents();
         registered = true;
+    }
+    if (!options.assetsFolder.empty()) {
+        Resources& resources = Resources::Instance();
+        resources.SetRoots(AssetRoots::WithOverride(options.assetsFolder, resources.Roots()));
     }
     // A screenshot needs no display: it renders off-screen.
     if (!options.headless && !HasDisplay() && options.screenshotFile.empty()) {
