@@ -4,7 +4,9 @@
 #include "platform/core/GameError.h"
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
+#ifndef __EMSCRIPTEN__
+#include <AL/alext.h> // the browser's OpenAL has no extensions header and no loopback device
+#endif
 #include <algorithm>
 #include <cstdlib>
 
@@ -37,6 +39,11 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenNull() {
 }
 
 std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(int sampleRate, int channels) {
+#ifdef __EMSCRIPTEN__
+    (void)sampleRate;
+    (void)channels;
+    throw InvalidOperationError("the browser's OpenAL cannot render into a wave file");
+#else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
         throw InvalidOperationError("this OpenAL has no loopback rendering (ALC_SOFT_loopback)");
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -54,6 +61,7 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(int sampleRate, int chann
         throw InvalidOperationError("OpenAL could not open a loopback device for the wave file");
     d->kind = Kind::Loopback;
     return d;
+#endif
 }
 
 bool AudioDevice::MakeContext(const int* attributes) {
@@ -155,5 +163,9 @@ void AudioDevice::SetListenerGain(float gain) {
 
 void AudioDevice::Render(float* out, int frames) {
     if (kind != Kind::Loopback || frames <= 0) return;
+#ifndef __EMSCRIPTEN__
     reinterpret_cast<LPALCRENDERSAMPLESSOFT>(renderSamples)(Dev(device), out, frames);
+#else
+    (void)out;
+#endif
 }
