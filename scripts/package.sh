@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the desktop package: build/package/pickpocket-dash_VERSION_ARCH.deb, with the program,
-# its files under /usr/share/pickpocket-dash, a desktop entry with an icon and a man page made
-# from --help, and the libraries it links declared as its dependencies. Checks it with lintian
-# (any error fails the script). Install it with `apt-get install ./build/package/<file>.deb`.
+# Builds the desktop package: build/package/pickpocket-dash_VERSION_ARCH.deb, with the program
+# (/usr/games/pickpocket-dash), its files under /usr/share/pickpocket-dash, a desktop entry with
+# an icon, a man page made from --help, and the libraries it links declared as its
+# dependencies. Checks it with lintian (any error fails the script). Install it with
+# `apt-get install ./build/package/<file>.deb`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -26,12 +27,16 @@ JOBS=$(nproc)
 
 # 1. The program, built for /usr and installed into a staging folder.
 cmake -S . -B "$OUT/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPP_BUILD_TESTS=OFF -DPP_BUILD_BENCH=OFF \
-  -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games >/dev/null
 cmake --build "$OUT/build" -j "$JOBS"
 STAGE=$OUT/root
 rm -rf "$STAGE"
 umask 022
-DESTDIR=$STAGE cmake --install "$OUT/build" --strip >/dev/null
+DESTDIR=$STAGE cmake --install "$OUT/build" >/dev/null
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "$STAGE/usr/games/$NAME"
+# Games live in /usr/games, which root's PATH lacks: /usr/bin has a link to it.
+mkdir -p "$STAGE/usr/bin"
+ln -s ../games/$NAME "$STAGE/usr/bin/$NAME"
 
 # 2. The font is the system's: link to fonts-dejavu-core's copy instead of carrying one.
 font=$STAGE/usr/share/$NAME/Fonts/DejaVuSans-Bold.ttf
@@ -48,17 +53,18 @@ printf '%s (%s) unstable; urgency=low\n\n  * Packaged from the project'"'"'s sou
   | gzip -9n > "$DOC/changelog.gz"
 help2man --no-info --section=6 --version-string="$VERSION" --no-discard-stderr \
   --name="a casual 3D runner: steal the clothes off pedestrians and dodge the cops" \
-  "$STAGE/usr/bin/$NAME" | gzip -9n > "$STAGE/usr/share/man/man6/$NAME.6.gz"
+  "$STAGE/usr/games/$NAME" | gzip -9n > "$STAGE/usr/share/man/man6/$NAME.6.gz"
 find "$STAGE" -type d -exec chmod 0755 {} +
 find "$STAGE" -type f -exec chmod 0644 {} +
-chmod 0755 "$STAGE/usr/bin/$NAME"
+chmod 0755 "$STAGE/usr/games/$NAME"
 
-# 4. The control file; the dependencies come from the libraries the program links.
+# 4. The control file; the dependencies come from the libraries the program links, and the GL
+#    libraries that SDL2 and libepoxy open at run time.
 ARCH=$(dpkg --print-architecture)
 work=$OUT/shlibs
 rm -rf "$work" && mkdir -p "$work/debian"
 printf 'Source: %s\n\nPackage: %s\nArchitecture: any\n' "$NAME" "$NAME" > "$work/debian/control"
-LIBS=$(cd "$work" && dpkg-shlibdeps -O "$STAGE/usr/bin/$NAME" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
+LIBS=$(cd "$work" && dpkg-shlibdeps -O "$STAGE/usr/games/$NAME" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 mkdir -p "$STAGE/DEBIAN"
 cat > "$STAGE/DEBIAN/control" <<CONTROL
 Package: $NAME
@@ -66,7 +72,7 @@ Version: $VERSION
 Architecture: $ARCH
 Maintainer: Pickpocket Dash developers <dev@pickpocket-dash.invalid>
 Installed-Size: $(du -sk --exclude=DEBIAN "$STAGE" | cut -f1)
-Depends: $LIBS, fonts-dejavu-core
+Depends: $LIBS, libgl1, libegl1, fonts-dejavu-core
 Section: games
 Priority: optional
 Description: casual 3D runner: a thief steals the clothes off pedestrians

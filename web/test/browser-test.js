@@ -1,7 +1,8 @@
 // The browser build played in a real browser: Debian's chromium, headless, with a phone's
 // screen (360x640 CSS pixels at a device pixel ratio of 2: 720x1280 pixels) and touch. It taps
 // to start, drags to steer both ways, sweeps the street for pedestrians to rob, reloads the
-// page and checks that the saved progress came back. Screenshots go to the folder given.
+// page and checks that the saved progress came back, then hides the tab and shows it again.
+// The phone has a notch (a safe area). Screenshots go to the folder given.
 //   node browser-test.js URL SHOT_FOLDER
 const puppeteer = require('puppeteer-core');
 const path = require('path');
@@ -11,6 +12,7 @@ const shots = process.argv[3] || '.';
 const PHONE = { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 const STEER_MS = 400;      // one drag to a side
 const ROB_TIME_MS = 25000; // sweeping for a theft before giving up on coins
+const SAFE_TOP = 22, SAFE_BOTTOM = 17; // CSS pixels
 const fail = (why) => { throw new Error(why); };
 
 async function status(page) { return page.evaluate(() => window.pickpocket || {}); }
@@ -62,6 +64,9 @@ async function drag(page, touch, fromX, toX, y, ms) {
     await page.setViewport(PHONE);
     const client = await page.target().createCDPSession();
     const touch = finger(client);
+    // A phone's notch and home bar, as env(safe-area-inset-*) reports them.
+    const notch = await client.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: SAFE_TOP, bottom: SAFE_BOTTOM } })
+      .then(() => true, () => { console.log('this chromium cannot emulate a safe area: not checked'); return false; });
 
     // 1. The menu: the game loaded, the level built, nothing reported.
     await page.goto(url, { waitUntil: 'load' });
@@ -71,6 +76,10 @@ async function drag(page, touch, fromX, toX, y, ms) {
     const canvas = await page.evaluate(() => { const c = document.getElementById('canvas'); return [c.width, c.height]; });
     if (canvas[0] !== PHONE.width * PHONE.deviceScaleFactor || canvas[1] !== PHONE.height * PHONE.deviceScaleFactor)
       fail(`the canvas is ${canvas} pixels, not the phone's ${PHONE.width * 2}x${PHONE.height * 2}`);
+    const args = await page.evaluate(() => Module.arguments.join(' '));
+    const scale = 720 / PHONE.width;
+    const safe = `--safe-area 0,${SAFE_BOTTOM * scale},720,${1280 - (SAFE_TOP + SAFE_BOTTOM) * scale}`;
+    if (!args.includes('--size 720x1280') || (notch && !args.includes(safe))) fail(`the page started the game with "${args}"`);
     await page.screenshot({ path: path.join(shots, 'web-menu.png') });
     console.log(`menu at frame ${menu.frame}: ${menu.coins} coins saved, launch ${menu.launches}`);
 
@@ -115,6 +124,18 @@ async function drag(page, touch, fromX, toX, y, ms) {
     console.log(`after the reload: ${again.coins} coins saved, launch ${again.launches}`);
     if (again.launches !== menu.launches + 1) fail(`the launch count is ${again.launches}, not ${menu.launches + 1}`);
     if (again.coins !== saved) fail(`the saved coins are ${again.coins}, not ${saved}`);
+
+    // 6. Hidden, the game stops; shown again, it goes on without counting the pause.
+    const other = await browser.newPage();
+    await other.bringToFront();
+    const hidden = await waitFor(page, 'the pause', (t) => t.paused, 5000);
+    await new Promise((r) => setTimeout(r, 1000));
+    const still = await status(page);
+    if (still.frame !== hidden.frame) fail(`the hidden page went on from frame ${hidden.frame} to ${still.frame}`);
+    await page.bringToFront();
+    const back = await waitFor(page, 'the game to go on', (t) => !t.paused && t.frame > hidden.frame + 1, 10000);
+    if (back.time - hidden.time > 1) fail(`the pause counted as game time: ${hidden.time} -> ${back.time}`);
+    console.log(`paused at frame ${hidden.frame} while hidden, going on at frame ${back.frame}`);
     if (errors.length) fail(`the page reported errors:\n${errors.join('\n')}`);
     console.log('browser test passed');
   } finally {
