@@ -22,8 +22,13 @@ ALCdevice* Dev(void* d) { return static_cast<ALCdevice*>(d); }
 std::unique_ptr<AudioDevice> AudioDevice::OpenSpeakers() {
     std::unique_ptr<AudioDevice> d(new AudioDevice());
     d->device = alcOpenDevice(nullptr);
+#ifdef __EMSCRIPTEN__
+    // The browser mixes through WebAudio, with no limiter to ask for.
+    const ALCint* attributes = nullptr;
+#else
     // The device's own limiter keeps a loud moment from clipping on the speakers.
     const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+#endif
     if (d->device && d->MakeContext(attributes)) d->kind = Kind::Speakers;
     return d;
 }
