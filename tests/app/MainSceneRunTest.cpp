@@ -28,6 +28,7 @@
 #include "ui/ShopUIController.h"
 #include <gtest/gtest.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
