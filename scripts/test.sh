@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and its tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test through CTest. Exits non-zero on any failure.
+# UndefinedBehaviorSanitizer, runs every test through CTest, then the browser test
+# (scripts/web-test.sh). Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -12,3 +13,6 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ALSOFT_DRIVERS=null
 ctest --test-dir build/test --output-on-failure -j "$JOBS" --timeout 600
+# The browser build in a real browser, as a step of its own: skipped with a message where
+# chromium, emscripten, the source packages or puppeteer-core cannot be had.
+scripts/web-test.sh

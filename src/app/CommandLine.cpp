@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 bool ParseInteger(const std::string& text, long long min, long long& out) {
@@ -60,6 +61,7 @@ const char* CommandLine::Usage() {
            "  --quality low|high    render quality (default: low on a software renderer, else high)\n"
            "  --stats FILE          write frame-time percentiles, draws and allocations per frame\n"
            "  --uncapped            a window draws as fast as it can (no 60 fps cap), for --stats\n"
+           "  --assets DIR          look for the game's files in DIR first\n"
            "  --help                show this text\n";
 }
 
@@ -132,6 +134,13 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string& error
             }
         } else if (a == "--stats") {
             if (!value(statsFile)) return false;
+        } else if (a == "--assets") {
+            if (!value(assetsFolder)) return false;
+            std::error_code ec;
+            if (!std::filesystem::is_directory(assetsFolder, ec)) {
+                error = "--assets needs a folder: " + assetsFolder;
+                return false;
+            }
         } else if (a == "--audio-wave") {
             if (!value(audioWaveFile)) return false;
         } else if (a == "--size") {

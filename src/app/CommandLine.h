@@ -16,7 +16,8 @@ struct CommandLine {
     std::string savePath;
     std::string traceFile;
     std::string screenshotFile;
-    std::string scene; // a scene to load instead of the main one
+    std::string scene;        // a scene to load instead of the main one
+    std::string assetsFolder; // searched before the game's own resource folders
     int width = 720;
     int height = 1280;
     std::string audioWaveFile;

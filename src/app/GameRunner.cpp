@@ -12,22 +12,37 @@
 #include "platform/camera/Camera.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/resources/AssetRoots.h"
+#include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenEngine.h"
 #include "platform/ui/UiEventSystem.h"
 #include "platform/window/Screen.h"
+#include "platform/window/Window.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
-bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
-
 unsigned long long ClockSeed() {
     return static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 } // namespace
+
+// In the order they are made; they go in the opposite order.
+struct GameRunner::Parts {
+    std::optional<InputSystem> input;
+    std::unique_ptr<WindowedRun> windowed;
+    std::optional<UiEventSystem> ui;
+    std::optional<PhysicsWorld> physics;
+    std::optional<Scene> scene;
+    std::optional<TweenEngine> tweens;
+    std::optional<AudioSystem> audio;
+    std::optional<SavedData> savedData;
+    std::optional<FrameStats> stats;
+};
 
 GameRunner::GameRunner(CommandLine options) : options(std::move(options)) {}
 
@@ -41,8 +56,12 @@ int GameRunner::Run() {
         RegisterGameComponents();
         registered = true;
     }
+    if (!options.assetsFolder.empty()) {
+        Resources& resources = Resources::Instance();
+        resources.SetRoots(AssetRoots::WithOverride(options.assetsFolder, resources.Roots()));
+    }
     // A screenshot needs no display: it renders off-screen.
-    if (!options.headless && !HasDisplay() && options.screenshotFile.empty()) {
+    if (!options.headless && !Window::HasDisplay() && options.screenshotFile.empty()) {
         std::fprintf(stderr, "No display found (DISPLAY and WAYLAND_DISPLAY are unset): running the headless autopilot demo.\n");
         options.headless = true;
         options.autopilot = true;
@@ -55,26 +74,28 @@ int GameRunner::Run() {
         Screen::SetSafeArea(ScreenRect{static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]), static_cast<float>(a[3])});
     }
     // Pointer input: the window, the --input script and the autopilot share one queue.
-    InputSystem input;
+    // The run's parts live on the heap: in a browser the page's frame loop outlives this call.
+    parts = std::make_unique<Parts>();
+    InputSystem& input = parts->input.emplace();
     if (!options.inputFile.empty()) input.Queue().LoadScript(options.inputFile);
-    std::unique_ptr<WindowedRun> windowed;
+    std::unique_ptr<WindowedRun>& windowed = parts->windowed;
     if (!options.headless) windowed = std::make_unique<WindowedRun>(options, input);
     // The UI: canvas layout, taps on controls and the canvas drawn over the frame.
-    UiEventSystem ui;
+    UiEventSystem& ui = parts->ui.emplace();
     // Rigid bodies, triggers and contacts; the layer matrix comes from the designers' settings.
-    PhysicsWorld physics;
+    PhysicsWorld& physics = parts->physics.emplace();
     physics.LoadSettings();
 
     RootManager::Clear();
-    Scene scene(options.seed ? *options.seed : ClockSeed());
+    Scene& scene = parts->scene.emplace(options.seed ? *options.seed : ClockSeed());
     // Tweens, and sound: the machine's output in a window, a silent device headless, or the
     // --audio-wave file mixed in step with game time.
-    TweenEngine tweens(scene);
-    AudioSystem audio(scene,
-                      !options.audioWaveFile.empty() ? AudioSystem::Output::Wave
-                      : options.headless             ? AudioSystem::Output::Silent
-                                                     : AudioSystem::Output::Speakers,
-                      options.audioWaveFile);
+    parts->tweens.emplace(scene);
+    parts->audio.emplace(scene,
+                         !options.audioWaveFile.empty() ? AudioSystem::Output::Wave
+                         : options.headless             ? AudioSystem::Output::Silent
+                                                        : AudioSystem::Output::Speakers,
+                         options.audioWaveFile);
     scene.AddSystem(input);
     scene.AddSystem(ui); // after the input, so taps reach the UI in the frame they happen
     scene.AddSystem(physics);
@@ -83,12 +104,12 @@ int GameRunner::Run() {
     // The built-in player taps and drags through the same queue as a finger.
     if (options.autopilot) autopilot = std::make_unique<Autopilot>(scene);
     // The settings store of --save, bound before the managers wake (they read the saved data).
-    SavedData savedData(options.savePath, scene);
+    parts->savedData.emplace(options.savePath, scene);
     scene.Instantiate(*Template::Load(options.scene.empty() ? MAIN_SCENE : options.scene));
     // Until the game's street has a camera, a window shows the renderer's demo street.
     if (windowed && options.scene.empty() && !Camera::Main()) scene.Instantiate(*Template::Load(VIEW_DEMO_SCENE));
     int status = 0;
-    FrameStats stats(options.statsFile, windowed ? "window" : "headless");
+    FrameStats& stats = parts->stats.emplace(options.statsFile, windowed ? "window" : "headless");
     if (windowed) {
         windowed->Run(
             scene,
@@ -104,6 +125,7 @@ int GameRunner::Run() {
     stats.Write();
     autopilot.reset();
     RootManager::Clear();
+    parts.reset();
     return status;
 }
 

@@ -25,4 +25,6 @@ private:
     CommandLine options;
     bool safetyStopReached = false;
     std::unique_ptr<Autopilot> autopilot; // with --autopilot
+    struct Parts;
+    std::unique_ptr<Parts> parts; // the run's systems, scene and saved data
 };

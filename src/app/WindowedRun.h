@@ -3,8 +3,9 @@
 // screenshot), adds the renderer to the scene, and drives the frame loop: window events into
 // the input queue, the frame, the picture shown, the rest of the frame slept away to the
 // target frame rate (not with --uncapped). A screenshot run steps the game at the fixed 1/fps like a headless run
-// and saves the last frame.
+// and saves the last frame. In a browser the page calls for each frame instead of the loop.
 #include "app/CommandLine.h"
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -30,8 +31,21 @@ public:
     static constexpr float MAX_FRAME_SECONDS = 0.1f;
 
 private:
+    using Clock = std::chrono::steady_clock;
+    // One frame: window events in, the frame, the picture out.
+    void Step(Scene& scene, FrameStats& stats);
+
     const CommandLine& options;
     InputSystem& input;
     std::unique_ptr<Window> window;
     std::unique_ptr<RenderSystem> renderer;
+    long long frame = 0;
+    int vsync = 0;
+    Clock::time_point last = Clock::now();
+#ifdef __EMSCRIPTEN__
+    static void BrowserFrame(void* run);
+    Scene* webScene = nullptr;
+    FrameStats* webStats = nullptr;
+    std::function<bool(long long)> webShouldStop;
+#endif
 };

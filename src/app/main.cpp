@@ -16,7 +16,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+#ifdef __EMSCRIPTEN__
+        // In a browser Run never returns (the page drives the frames): the runner stays alive.
+        return (new GameRunner(options))->Run();
+#else
         return GameRunner(options).Run();
+#endif
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pickpocket: %s\n", e.what());
         return 1;

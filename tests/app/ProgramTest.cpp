@@ -95,4 +95,54 @@ TEST(ProgramTest, AStatsFileThatCannotBeWrittenFailsTheRun) {
         std::filesystem::remove(save.string() + suffix);
 }
 
+// An installed copy: the program in PREFIX/bin and its files in PREFIX/share/pickpocket-dash,
+// away from the build tree. The program is a hard link, so it runs from the new place.
+TEST(ProgramTest, AnInstalledCopyFindsItsFilesBesideItsPrefix) {
+    namespace fs = std::filesystem;
+    const fs::path build = fs::path(PP_GAME_BINARY).parent_path();
+    // Deep enough below the build tree that the program cannot find that one instead.
+    const fs::path top = build / ("installed-test-" + std::to_string(::getpid()));
+    const fs::path prefix = top / "usr/local";
+    fs::remove_all(top);
+    fs::create_directories(prefix / "bin");
+    const fs::path share = prefix / "share/pickpocket-dash";
+    fs::create_directories(share);
+    for (const fs::path& root : {build / "assets", build / "resources"})
+        for (const fs::directory_entry& e : fs::directory_iterator(root))
+            fs::create_directory_symlink(fs::canonical(e.path()), share / e.path().filename());
+    std::error_code ec;
+    fs::create_hard_link(PP_GAME_BINARY, prefix / "bin/pickpocket-dash", ec);
+    if (ec) GTEST_SKIP() << "no hard link in the build folder: " << ec.message();
+    const auto save = TempFile("installed.db");
+    EXPECT_EQ(std::system(((prefix / "bin/pickpocket-dash").string() + " --headless --seed 2 --frames 60 --save " +
+                           save.string() + " >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    // Without its files the same program fails: it found them from where it ran.
+    fs::remove_all(share);
+    EXPECT_NE(std::system(((prefix / "bin/pickpocket-dash").string() + " --headless --frames 2 --save " +
+                           save.string() + " >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    fs::remove_all(top);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        fs::remove(save.string() + suffix);
+}
+
+// --assets DIR is searched first: a broken main scene there is the one the game reads.
+TEST(ProgramTest, AnAssetsFolderIsSearchedFirst) {
+    namespace fs = std::filesystem;
+    const auto dir = TempFile("assets");
+    fs::create_directories(dir / "Scenes");
+    std::ofstream(dir / "Scenes/Main.json") << "{ not json";
+    const auto save = TempFile("assets.db");
+    EXPECT_NE(RunGame("--headless --frames 2 --assets " + dir.string() + " --save " + save.string()), 0);
+    fs::remove(dir / "Scenes/Main.json");
+    EXPECT_EQ(RunGame("--headless --frames 2 --assets " + dir.string() + " --save " + save.string()), 0);
+    EXPECT_EQ(RunGame("--headless --frames 2 --assets " + (dir / "missing").string()), 2);
+    fs::remove_all(dir);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        fs::remove(save.string() + suffix);
+}
+
 } // namespace

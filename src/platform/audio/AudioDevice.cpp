@@ -4,7 +4,9 @@
 #include "platform/core/GameError.h"
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
+#ifndef __EMSCRIPTEN__
+#include <AL/alext.h> // the browser's OpenAL has no extensions header and no loopback device
+#endif
 #include <algorithm>
 #include <cstdlib>
 
@@ -20,8 +22,13 @@ ALCdevice* Dev(void* d) { return static_cast<ALCdevice*>(d); }
 std::unique_ptr<AudioDevice> AudioDevice::OpenSpeakers() {
     std::unique_ptr<AudioDevice> d(new AudioDevice());
     d->device = alcOpenDevice(nullptr);
+#ifdef __EMSCRIPTEN__
+    // The browser mixes through WebAudio, with no limiter to ask for.
+    const ALCint* attributes = nullptr;
+#else
     // The device's own limiter keeps a loud moment from clipping on the speakers.
     const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+#endif
     if (d->device && d->MakeContext(attributes)) d->kind = Kind::Speakers;
     return d;
 }
@@ -37,6 +44,11 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenNull() {
 }
 
 std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(int sampleRate, int channels) {
+#ifdef __EMSCRIPTEN__
+    (void)sampleRate;
+    (void)channels;
+    throw InvalidOperationError("the browser's OpenAL cannot render into a wave file");
+#else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
         throw InvalidOperationError("this OpenAL has no loopback rendering (ALC_SOFT_loopback)");
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -54,6 +66,7 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(int sampleRate, int chann
         throw InvalidOperationError("OpenAL could not open a loopback device for the wave file");
     d->kind = Kind::Loopback;
     return d;
+#endif
 }
 
 bool AudioDevice::MakeContext(const int* attributes) {
@@ -155,5 +168,9 @@ void AudioDevice::SetListenerGain(float gain) {
 
 void AudioDevice::Render(float* out, int frames) {
     if (kind != Kind::Loopback || frames <= 0) return;
+#ifndef __EMSCRIPTEN__
     reinterpret_cast<LPALCRENDERSAMPLESSOFT>(renderSamples)(Dev(device), out, frames);
+#else
+    (void)out;
+#endif
 }

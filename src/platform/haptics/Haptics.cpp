@@ -2,12 +2,27 @@
 
 #include "platform/scene/Scene.h"
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace {
 // A short, soft pulse: what a phone's light impact feels like on a rumble motor.
 constexpr float LIGHT_STRENGTH = 0.3f;
 constexpr Uint32 LIGHT_MILLISECONDS = 20;
 
+#ifdef __EMSCRIPTEN__
+// A phone's browser vibrates through the page; SDL finds no haptic device there.
+// clang-format off
+EM_JS(void, VibrateForMilliseconds, (int ms), {
+    if (typeof navigator !== "undefined" && navigator.vibrate) navigator.vibrate(ms);
+});
+// clang-format on
+
+void Play() {
+    VibrateForMilliseconds(static_cast<int>(LIGHT_MILLISECONDS));
+}
+#else
 SDL_Haptic* device = nullptr;
 bool searched = false;
 
@@ -28,10 +43,14 @@ SDL_Haptic* Device() {
     }
     return device;
 }
+
+void Play() {
+    if (SDL_Haptic* h = Device()) SDL_HapticRumblePlay(h, LIGHT_STRENGTH, LIGHT_MILLISECONDS);
+}
+#endif
 } // namespace
 
 void Haptics::LightImpact() {
     if (Scene::HasActive()) Scene::Active().GetTrace().Event("haptic");
-    if (SDL_Haptic* h = Device()) SDL_HapticRumblePlay(h, LIGHT_STRENGTH, LIGHT_MILLISECONDS);
+    Play();
 }
-

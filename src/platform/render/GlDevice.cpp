@@ -9,7 +9,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h> // WebGL2: OpenGL ES 3.0, with no loader
+#else
 #include <epoxy/gl.h>
+#endif
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -659,9 +663,15 @@ struct GlDevice::Impl {
 
 GlDevice::GlDevice(int width, int height, const RenderSettings& settings)
     : impl(std::make_unique<Impl>(width, height, settings)) {
+#ifdef __EMSCRIPTEN__
+    // The browser's canvas gives WebGL2 or nothing: the window would not have opened without it.
+    impl->gles = true;
+    const int version = 30;
+#else
     if (epoxy_gl_version() == 0) throw InvalidOperationError("the renderer needs a current GL context");
     impl->gles = !epoxy_is_desktop_gl();
     const int version = epoxy_gl_version();
+#endif
     if ((impl->gles && version < 30) || (!impl->gles && version < 33))
         throw InvalidOperationError("the renderer needs OpenGL 3.3 or OpenGL ES 3.0 (this context has " +
                                     std::to_string(version / 10) + "." + std::to_string(version % 10) + ")");

@@ -1,6 +1,7 @@
 #include "platform/resources/Resources.h"
 
 #include "platform/core/GameError.h"
+#include "platform/resources/AssetRoots.h"
 #include "platform/scene/FieldVisitor.h"
 #include <algorithm>
 #include <fstream>
@@ -8,20 +9,15 @@
 
 namespace fs = std::filesystem;
 
-#ifndef PP_SOURCE_ASSETS
-#define PP_SOURCE_ASSETS "assets"
-#endif
-#ifndef PP_BUILD_RESOURCES
-#define PP_BUILD_RESOURCES "resources"
-#endif
-
 Resources& Resources::Instance() {
     static Resources resources;
     return resources;
 }
 
 Resources::Resources() {
-    roots = {fs::path(PP_SOURCE_ASSETS), fs::path(PP_BUILD_RESOURCES)};
+    roots = AssetRoots::Find(AssetRoots::ProgramFolder());
+    // Nothing found from the program: the working folder may be a source tree.
+    if (roots.empty()) roots = {fs::path(AssetRoots::ASSETS_FOLDER), fs::path(AssetRoots::BUILD_RESOURCES_FOLDER)};
     RegisterKind<TextAsset>("text", {".txt"}, [](const fs::path& file, const std::string&) {
         std::ifstream in(file, std::ios::binary);
         std::ostringstream s;

@@ -7,7 +7,14 @@
 //
 // A routine runs at once up to its first wait; the scene resumes it after the frame's
 // updates, in the first frame at or after its deadline, and never once its owner is gone.
+#if __has_include(<coroutine>)
 #include <coroutine>
+namespace routine_std = std;
+#else
+// The browser build's C++ library still has the coroutine types under their older name.
+#include <experimental/coroutine>
+namespace routine_std = std::experimental;
+#endif
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -26,22 +33,22 @@ public:
         float waitSeconds = 0;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(routine_std::coroutine_handle<promise_type>::from_promise(*this)); }
+        routine_std::suspend_always initial_suspend() noexcept { return {}; }
+        routine_std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
-        std::suspend_always await_transform(WaitForSeconds w) {
+        routine_std::suspend_always await_transform(WaitForSeconds w) {
             wait = Wait::Seconds;
             waitSeconds = w.seconds;
             return {};
         }
-        std::suspend_always await_transform(WaitForFrame) {
+        routine_std::suspend_always await_transform(WaitForFrame) {
             wait = Wait::Frame;
             return {};
         }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = routine_std::coroutine_handle<promise_type>;
 
     Routine(Routine&& other) noexcept : handle(other.handle) { other.handle = nullptr; }
     Routine& operator=(Routine&& other) noexcept;

@@ -8,9 +8,6 @@
 #include <cstdlib>
 
 namespace {
-bool HasDisplay() {
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-}
 
 void RequestContext(bool gles) {
     SDL_GL_ResetAttributes();
@@ -28,7 +25,7 @@ void RequestContext(bool gles) {
 SdlWindow::SdlWindow(const WindowSettings& settings)
     : virtualSize(static_cast<float>(settings.width), static_cast<float>(settings.height)) {
     // No display: draw into memory (the screenshot path), unless the user chose a driver.
-    if (!HasDisplay() && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (!Window::HasDisplay() && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // touches come as fingers, not as a mouse too
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw InvalidOperationError(std::string("the window system did not start: ") + SDL_GetError());
@@ -46,7 +43,12 @@ SdlWindow::SdlWindow(const WindowSettings& settings)
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
 
-    for (bool tryGles : {false, true}) {
+#ifdef __EMSCRIPTEN__
+    const bool contextKinds[] = {true}; // WebGL2 is OpenGL ES 3.0
+#else
+    const bool contextKinds[] = {false, true};
+#endif
+    for (bool tryGles : contextKinds) {
         RequestContext(tryGles);
         window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (!window) continue;

@@ -2,9 +2,18 @@
 
 #include "platform/window/SdlWindow.h"
 #include <algorithm>
+#include <cstdlib>
 
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
     return std::make_unique<SdlWindow>(settings);
+}
+
+bool Window::HasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+#endif
 }
 
 glm::vec4 Window::Letterbox(glm::vec2 windowSize, glm::vec2 virtualSize) {

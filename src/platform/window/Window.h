@@ -24,6 +24,9 @@ public:
     // Opens the platform's window (SDL2 on the desktop) with a GL 3.3 core context, or
     // GLES 3.0 where that is what there is; throws InvalidOperationError when neither opens.
     static std::unique_ptr<Window> Create(const WindowSettings& settings);
+    // Whether there is a screen to open a window on: a desktop session (DISPLAY or
+    // WAYLAND_DISPLAY), or the page's canvas in a browser.
+    static bool HasDisplay();
 
     // Takes the pending window events: pointer events go to `queue` for `frame`, a close
     // request sets ShouldClose, resizes update the size.
