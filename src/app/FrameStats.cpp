@@ -51,7 +51,8 @@ void FrameStats::EndFrame(const RenderStats* render) {
     // Kept within the reserved room, so that measuring allocates nothing in a long run.
     if (samples.size() == samples.capacity()) return;
     samples.push_back(Sample{std::chrono::duration<float>(end - frameStart).count(), render ? render->draws : 0,
-                             render ? render->boneUploads : 0, render ? render->triangles : 0, allocations});
+                             render ? render->shadowDraws : 0, render ? render->boneUploads : 0,
+                             render ? render->triangles : 0, allocations});
 }
 
 void FrameStats::Write() const {
@@ -77,6 +78,7 @@ void FrameStats::Write() const {
         out[name] = {{"p50", Percentile(samples, 0.5, key)}, {"max", Percentile(samples, 1.0, key)}};
     };
     counts("draws", [](const Sample& s) { return s.draws; });
+    counts("shadow_draws", [](const Sample& s) { return s.shadowDraws; });
     counts("triangles", [](const Sample& s) { return s.triangles; });
     counts("bone_uploads", [](const Sample& s) { return s.boneUploads; });
     counts("heap_allocations", [](const Sample& s) { return s.allocations; });

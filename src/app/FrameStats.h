@@ -36,6 +36,7 @@ private:
     struct Sample {
         float seconds;
         int draws;
+        int shadowDraws;
         int boneUploads;
         int64_t triangles;
         long long allocations;

@@ -114,11 +114,9 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
 }
 
 void Transform::MarkDirty() {
-    if (worldDirty) {
-        // Children may still hold clean caches computed before; walk them all.
-        for (Transform* c : children) c->MarkDirty();
-        return;
-    }
+    // A dirty transform has only dirty descendants: a cache is computed through the parent's,
+    // so none below is clean while this one is not. Moving it again walks nothing.
+    if (worldDirty) return;
     worldDirty = true;
     for (Transform* c : children) c->MarkDirty();
 }

@@ -44,6 +44,34 @@ TEST(TransformTest, WorldValuesFollowTheParentChain) {
     ExpectNear(child.GetPosition(), {2, 5, 0});
 }
 
+// A move of an ancestor reaches every cached descendant, however the moves, reads and
+// reparentings interleave (a dirty transform skips walking its subtree again).
+TEST(TransformTest, CachedDescendantsFollowEveryMoveOfAnAncestor) {
+    Scene scene;
+    Transform& root = scene.CreateObject("root").GetTransform();
+    Transform& mid = scene.CreateObject("mid", &root).GetTransform();
+    Transform& leaf = scene.CreateObject("leaf", &mid).GetTransform();
+    Transform& other = scene.CreateObject("other").GetTransform();
+    mid.SetLocalPosition({0, 1, 0});
+    leaf.SetLocalPosition({0, 0, 1});
+    ExpectNear(leaf.GetPosition(), {0, 1, 1});
+    // Two moves with no read between: the second finds the root already dirty.
+    root.SetPosition({5, 0, 0});
+    root.SetPosition({7, 0, 0});
+    ExpectNear(leaf.GetPosition(), {7, 1, 1});
+    // The middle read (cleaning the root and itself), then the root moved again.
+    root.SetPosition({1, 0, 0});
+    ExpectNear(mid.GetPosition(), {1, 1, 0});
+    root.SetPosition({2, 0, 0});
+    ExpectNear(leaf.GetPosition(), {2, 1, 1});
+    // A clean subtree put under a dirty parent, then the parent moved once more.
+    other.SetPosition({0, 0, 10});
+    mid.SetParent(&other, false);
+    other.SetPosition({0, 0, 20});
+    ExpectNear(leaf.GetPosition(), {0, 1, 21});
+    ExpectNear(mid.GetPosition(), {0, 1, 20});
+}
+
 TEST(TransformTest, ReparentingKeepsTheWorldPlaceUnlessAsked) {
     Scene scene;
     Transform& a = scene.CreateObject("a").GetTransform();
