@@ -8,7 +8,6 @@
 
 namespace {
 // A short, soft pulse: what a phone's light impact feels like on a rumble motor.
-constexpr float LIGHT_STRENGTH = 0.3f;
 constexpr Uint32 LIGHT_MILLISECONDS = 20;
 
 #ifdef __EMSCRIPTEN__
@@ -23,6 +22,7 @@ void Play() {
     VibrateForMilliseconds(static_cast<int>(LIGHT_MILLISECONDS));
 }
 #else
+constexpr float LIGHT_STRENGTH = 0.3f;
 SDL_Haptic* device = nullptr;
 bool searched = false;
 
