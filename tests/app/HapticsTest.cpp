@@ -27,9 +27,9 @@ TEST_P(HapticsTest, TheftsHitsAndDeathsTickOnlyWhileTheSwitchIsOn) {
     fs::create_directories(dir);
     const fs::path trace = dir / "trace.jsonl", input = dir / "input.txt";
     std::ofstream(input) << (GetParam().tapHapticButton ? "20 down 185 1208\n22 up 185 1208\n" : "");
-    // Seed 12 robs and is hit within two levels (and, as the game stands, dies of it; a death is
-    // checked like any other event when the run has one).
-    const std::string command = std::string(PP_GAME_BINARY) + " --headless --autopilot --seed 12 --levels 2" +
+    // Seed 12 robs and is hit within one level (a death, when one comes, must tick too; the
+    // death's own tick is checked on its own in the session controller's tests).
+    const std::string command = std::string(PP_GAME_BINARY) + " --headless --autopilot --seed 12 --levels 1" +
                                 " --max-frames 20000 --save " + (dir / "save.db").string() + " --input " +
                                 input.string() + " --trace " + trace.string() + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -48,7 +48,6 @@ TEST_P(HapticsTest, TheftsHitsAndDeathsTickOnlyWhileTheSwitchIsOn) {
     }
     ASSERT_GT(counts["steal"], 0);
     ASSERT_GT(counts["hit"], 0);
-    ASSERT_LE(counts["death"], 2);
     if (GetParam().tapHapticButton)
         EXPECT_EQ(counts["haptic"], 0);
     else

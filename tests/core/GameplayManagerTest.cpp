@@ -155,6 +155,18 @@ TEST_F(GameplayManagerTest, TheWinStageRunsOnceAndADeathAfterItDoesNothing) {
     EXPECT_EQ(gui->endLevelUi->activeScreen, EndScreen::Success);
 }
 
+class GameplayManagerHaptics : public GameplayManagerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GameplayManagerHaptics, ADeathTicksTheHapticsOnlyWhileTheSwitchIsOn) {
+    Launch(ONE_ROW_STREET);
+    Play();
+    gameplay->isHapticsEnabled = GetParam();
+    gameplay->Die(DeathCause::Trap);
+    EXPECT_EQ(Events("haptic").size(), GetParam() ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, GameplayManagerHaptics, ::testing::Bool());
+
 TEST_F(GameplayManagerTest, ADeathRunsOnceAndTheFinishLineAfterItDoesNothing) {
     Launch(ONE_ROW_STREET);
     Play();
