@@ -27,8 +27,8 @@ TEST_P(HapticsTest, TheftsHitsAndDeathsTickOnlyWhileTheSwitchIsOn) {
     fs::create_directories(dir);
     const fs::path trace = dir / "trace.jsonl", input = dir / "input.txt";
     std::ofstream(input) << (GetParam().tapHapticButton ? "20 down 185 1208\n22 up 185 1208\n" : "");
-    // Seed 18 robs, is hit and dies within two levels.
-    const std::string command = std::string(PP_GAME_BINARY) + " --headless --autopilot --seed 18 --levels 2" +
+    // Seed 2 robs, is hit three times and dies within two levels.
+    const std::string command = std::string(PP_GAME_BINARY) + " --headless --autopilot --seed 2 --levels 2" +
                                 " --max-frames 20000 --save " + (dir / "save.db").string() + " --input " +
                                 input.string() + " --trace " + trace.string() + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
