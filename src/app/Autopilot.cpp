@@ -28,6 +28,7 @@ constexpr float TOUCH_MARGIN = 0.15f; // this close, he is pressed against it
 constexpr float PINNED_SPEED = 0.5f;  // running forward slower than this, something holds him
 constexpr float PINNED_REACH = 1.0f;  // how far ahead what holds him may stand
 constexpr float STUCK_COST = 9000;    // of staying where something holds him
+constexpr float STUCK_COST_DOUBLING_FRAMES = 30;
 constexpr float ROB_REWARD = 400;
 constexpr float SIDE_REWARD = 60;
 constexpr float MOVE_COST = 0.8f;   // per unit of sideways travel
@@ -241,6 +242,7 @@ float Autopilot::PlanLane() {
     // Held up by something solid, whatever the collider sizes say: the way out is sideways.
     const Rigidbody* body = gameplay->playerRigidbody.TryGet();
     pinned = body && body->GetVelocity().z < PINNED_SPEED;
+    pinnedFrames = pinned ? pinnedFrames + 1 : 0;
     LookAtPeople(thief, speed, thiefRadius);
     LookAtCones(thief);
     // Something solid he is pressed against is noticed, however carelessly it plays: it would
@@ -289,7 +291,8 @@ float Autopilot::LaneCost(float lane, const glm::vec3& thief, float speed, float
             // up counts, and a lane clear of it is the way out. Held there, he would stay for
             // good: any other way costs less.
             lo = hi = lane;
-            if (pinned) hit = STUCK_COST;
+            // The longer it holds him, the dearer staying gets, until any other way is taken.
+            if (pinned) hit = STUCK_COST * (1.0f + static_cast<float>(pinnedFrames) / STUCK_COST_DOUBLING_FRAMES);
         } else {
             const float xa = xAt(dzFront);
             const float xb = xAt(hz.box.maxZ - thief.z + r);

@@ -123,7 +123,8 @@ private:
     std::vector<Box> nearStreet;
     std::vector<Button*> buttons; // scratch for looking at the canvas
     float skill = 1;
-    bool pinned = false; // he is not getting forward this frame
+    bool pinned = false;  // he is not getting forward this frame
+    int pinnedFrames = 0; // for how many frames in a row
 
     int64_t tapAt = -1;     // a planned tap's frame
     int64_t releaseAt = -1; // the frame a tap's finger lifts
