@@ -8,6 +8,7 @@ PACKAGES=(
   libsdl2-dev libgl-dev libgl1-mesa-dev libegl-dev libgles-dev libegl1-mesa-dev libepoxy-dev
   libglm-dev libbullet-dev libopenal-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libstb-dev
   fonts-dejavu-core xvfb xauth mesa-utils libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev python3 # fuzzing (scripts/fuzz.sh) and the reliability campaigns
 )
 # Generators of the art and sound in assets/ (only needed to regenerate them).
 if [ "${1:-}" = "--tools" ]; then

@@ -7,23 +7,28 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
-#include "platform/window/Screen.h"
-#include "player/CharMovement.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/window/Screen.h"
+#include "player/CharMovement.h"
 #include "ui/EndLevelUIController.h"
 #include "ui/GUIManager.h"
 #include "world/Bot.h"
+#include "world/FieldOfView.h"
 #include "world/PeopleController.h"
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 
 namespace {
-constexpr float TRAP_COST = 10000;
 constexpr float FALL_COST = 8000;
-constexpr float BARRIER_COST = 2500;
 constexpr float BUMP_COST = 2000;
-constexpr float OIL_COST = 600;
+constexpr float CONE_COST = 3000;     // a cop that sees him chases him down
+constexpr float TOUCH_MARGIN = 0.15f; // this close, he is pressed against it
+constexpr float PINNED_SPEED = 0.5f;  // running forward slower than this, something holds him
+constexpr float PINNED_REACH = 1.0f;  // how far ahead what holds him may stand
+constexpr float STUCK_COST = 9000;    // of staying where something holds him
+constexpr float STUCK_COST_DOUBLING_FRAMES = 30;
 constexpr float ROB_REWARD = 400;
 constexpr float SIDE_REWARD = 60;
 constexpr float MOVE_COST = 0.8f;   // per unit of sideways travel
@@ -34,6 +39,14 @@ constexpr const char* START_CONTROL = "StartControl";
 constexpr int START_ATTEMPTS = 12;
 constexpr float CAREFUL_SKILL = 0.7f;
 constexpr float CHASE_HEAD_START = 3.0f; // units ahead of a victim when it starts running
+
+// What it looks for on the street, by tag: a trap kills, a barrier trips him (and stops him),
+// oil slows him. Traps catch its eye more often than the rest.
+const Autopilot::HazardKind HAZARD_KINDS[] = {
+    {"Trap", 10000, 0.5f, false},
+    {"Barrier", 2500, 1.0f, true},
+    {"Oil", 600, 1.0f, false},
+};
 
 std::vector<Collider*>& ColliderScratch() {
     static std::vector<Collider*> scratch = [] {
@@ -125,7 +138,7 @@ void Autopilot::BeforeFrame(int64_t frame) {
 }
 
 void Autopilot::ReadLevel(GameObject& world) {
-    levelRead = &world;
+    levelRead = Ref<GameObject>(world);
     peopleRead = 0;
     hazards.clear();
     street.clear();
@@ -142,13 +155,13 @@ void Autopilot::ReadLevel(GameObject& world) {
         const GameObject& o = c->GetGameObject();
         if (o.CompareTag("Platform")) {
             if (knowsStreet) street.push_back(box);
-        } else if (o.CompareTag("Trap")) {
-            hazards.push_back({box, HazardKind::Trap, random.Value() < std::sqrt(skill)});
-        } else if (o.CompareTag("Barrier")) {
-            hazards.push_back({box, HazardKind::Barrier, random.Value() < skill});
-        } else if (o.CompareTag("Oil")) {
-            hazards.push_back({box, HazardKind::Oil, random.Value() < skill});
+            continue;
         }
+        for (const HazardKind& kind : HAZARD_KINDS)
+            if (o.CompareTag(kind.tag)) {
+                hazards.push_back({box, &kind, random.Value() < std::pow(skill, kind.noticePower)});
+                break;
+            }
     }
     // Without a picture of the street it trusts the whole width.
     if (!knowsStreet) street.push_back({-CharMovement::platformRadius, CharMovement::platformRadius, -1e6f, 1e6f});
@@ -157,12 +170,18 @@ void Autopilot::ReadLevel(GameObject& world) {
 void Autopilot::ReadPeople() {
     GameplayManager* gameplay = RootManager::gameplayManager;
     people.clear();
+    coneSources.clear();
     std::vector<Collider*>& colliders = ColliderScratch();
     for (const Ref<Bot>& bot : gameplay->bots) {
         Bot* b = bot.TryGet();
         if (!b) continue;
         GameObject& o = b->GetGameObject();
-        Person p{&o, 0.3f, 0.0f, o.GetComponent<PeopleController>() != nullptr, random.Value() < 0.9f,
+        if (FieldOfView* cone = o.GetComponentInChildren<FieldOfView>(true)) coneSources.emplace_back(cone);
+        Person p{bot,
+                 0.3f,
+                 0.0f,
+                 o.GetComponent<PeopleController>() != nullptr,
+                 random.Value() < 0.9f,
                  random.Range(-1.0f, 1.0f)};
         colliders.clear();
         o.GetComponentsInChildren<Collider>(colliders, true);
@@ -183,7 +202,7 @@ void Autopilot::Steer(int64_t frame) {
     GameObject* thief = gameplay->player.TryGet();
     GameObject* world = gameplay->world.TryGet();
     if (!thief || !world) return;
-    if (levelRead != world) ReadLevel(*world);
+    if (levelRead.TryGet() != world) ReadLevel(*world);
     if (peopleRead != gameplay->bots.size()) ReadPeople();
 
     targetX = PlanLane();
@@ -220,11 +239,24 @@ float Autopilot::PlanLane() {
     float thiefRadius = 0.3f;
     if (Collider* c = gameplay->player->GetComponentInChildren<Collider>()) thiefRadius = c->GetBounds().extents.x;
 
+    // Held up by something solid, whatever the collider sizes say: the way out is sideways.
+    const Rigidbody* body = gameplay->playerRigidbody.TryGet();
+    pinned = body && body->GetVelocity().z < PINNED_SPEED;
+    pinnedFrames = pinned ? pinnedFrames + 1 : 0;
     LookAtPeople(thief, speed, thiefRadius);
+    LookAtCones(thief);
+    // Something solid he is pressed against is noticed, however carelessly it plays: it would
+    // hold him there for good otherwise.
+    for (Hazard& hz : hazards)
+        if (!hz.noticed && hz.kind->solid && thief.x + thiefRadius + TOUCH_MARGIN > hz.box.minX &&
+            thief.x - thiefRadius - TOUCH_MARGIN < hz.box.maxX && thief.z + thiefRadius + TOUCH_MARGIN >= hz.box.minZ &&
+            thief.z - thiefRadius <= hz.box.maxZ)
+            hz.noticed = true;
     // Only what lies within the look ahead counts this frame.
     nearHazards.clear();
     for (const Hazard& hz : hazards)
-        if (hz.noticed && hz.box.maxZ >= thief.z - thiefRadius && hz.box.minZ <= thief.z + LOOKAHEAD) nearHazards.push_back(hz);
+        if (hz.noticed && hz.box.maxZ >= thief.z - thiefRadius && hz.box.minZ <= thief.z + LOOKAHEAD)
+            nearHazards.push_back(hz);
     nearStreet.clear();
     for (const Box& b : street)
         if (b.maxZ >= thief.z && b.minZ <= thief.z + LOOKAHEAD) nearStreet.push_back(b);
@@ -251,12 +283,30 @@ float Autopilot::LaneCost(float lane, const glm::vec3& thief, float speed, float
     if (std::abs(lane - targetX) > 0.25f) cost += SWITCH_COST;
 
     for (const Hazard& hz : nearHazards) {
-        const float xa = xAt(hz.box.minZ - thief.z - r);
-        const float xb = xAt(hz.box.maxZ - thief.z + r);
-        const float lo = std::min(xa, xb), hi = std::max(xa, xb);
-        if (hi > hz.box.minX - r - MARGIN && lo < hz.box.maxX + r + MARGIN)
-            cost += hz.kind == HazardKind::Trap ? TRAP_COST : (hz.kind == HazardKind::Barrier ? BARRIER_COST : OIL_COST);
+        const float dzFront = hz.box.minZ - thief.z - r;
+        float lo, hi;
+        float hit = hz.kind->cost;
+        if (hz.kind->solid && (dzFront <= TOUCH_MARGIN || (pinned && dzFront <= PINNED_REACH))) {
+            // Already level with it: it holds him until he is beside it, so only where he ends
+            // up counts, and a lane clear of it is the way out. Held there, he would stay for
+            // good: any other way costs less.
+            lo = hi = lane;
+            // The longer it holds him, the dearer staying gets, until any other way is taken.
+            if (pinned) hit = STUCK_COST * (1.0f + static_cast<float>(pinnedFrames) / STUCK_COST_DOUBLING_FRAMES);
+        } else {
+            const float xa = xAt(dzFront);
+            const float xb = xAt(hz.box.maxZ - thief.z + r);
+            lo = std::min(xa, xb);
+            hi = std::max(xa, xb);
+        }
+        if (hi > hz.box.minX - r - MARGIN && lo < hz.box.maxX + r + MARGIN) cost += hit;
     }
+    for (const Cone& cone : cones)
+        for (float dz = 0; dz <= LOOKAHEAD; dz += STREET_SAMPLE_STEP)
+            if (InCone(cone, xAt(dz), thief.z + dz, r + MARGIN)) {
+                cost += CONE_COST;
+                break;
+            }
     for (float dz = 0; dz <= LOOKAHEAD; dz += STREET_SAMPLE_STEP) {
         const float x = xAt(dz), z = thief.z + dz;
         bool onStreet = false;
@@ -296,17 +346,15 @@ void Autopilot::LookAtPeople(const glm::vec3& thief, float speed, float r) {
     const int hp = gameplay->movement ? gameplay->movement->charHp : 1;
     int fastChasers = 0;
     for (const Person& p : people) {
-        if (p.object->IsDestroyed()) continue;
-        const Bot* bot = p.object->GetComponent<Bot>();
+        const Bot* bot = p.bot.TryGet();
         if (bot && bot->stolen && !bot->gotHit && bot->chaseSpeed > CharMovement::speedDefault) ++fastChasers;
     }
     const bool careless = skill < CAREFUL_SKILL;
     seen.clear();
     for (const Person& p : people) {
-        if (p.object->IsDestroyed()) continue;
-        const Bot* bot = p.object->GetComponent<Bot>();
+        const Bot* bot = p.bot.TryGet();
         if (!bot) continue;
-        const glm::vec3 at = p.object->GetTransform().GetPosition();
+        const glm::vec3 at = bot->GetTransform().GetPosition();
         const float dz = at.z - thief.z;
         if (dz < -(p.bodyRadius + r) || dz > LOOKAHEAD) continue;
         // Where it will be when he gets there, if it keeps walking as it does.
@@ -323,8 +371,34 @@ void Autopilot::LookAtPeople(const glm::vec3& thief, float speed, float r) {
     }
 }
 
+void Autopilot::LookAtCones(const glm::vec3& thief) {
+    cones.clear();
+    for (const Ref<FieldOfView>& source : coneSources) {
+        const FieldOfView* fov = source.TryGet();
+        if (!fov || !fov->isActive || !fov->IsActiveAndEnabled()) continue;
+        const glm::vec3 at = fov->GetTransform().GetPosition();
+        // Behind him, or beyond the look ahead, a cone cannot catch him any more.
+        if (at.z + fov->viewRadius < thief.z || at.z - fov->viewRadius > thief.z + LOOKAHEAD) continue;
+        const glm::vec3 forward = fov->GetTransform().Forward();
+        cones.push_back(
+            {{at.x, at.z}, fov->viewRadius, std::atan2(forward.x, forward.z), glm::radians(fov->viewAngle * 0.5f)});
+    }
+}
+
+bool Autopilot::InCone(const Cone& cone, float x, float z, float margin) const {
+    const glm::vec2 d{x - cone.origin.x, z - cone.origin.y};
+    const float distance = glm::length(d);
+    if (distance > cone.radius + margin) return false;
+    if (distance <= margin) return true;
+    // The angle off the cone's middle, widened by what the margin spans at that distance.
+    const float off = std::remainder(std::atan2(d.x, d.y) - cone.yaw, glm::two_pi<float>());
+    return std::abs(off) <= cone.halfAngle + std::asin(std::min(margin / distance, 1.0f));
+}
+
 namespace {
-bool Usable(Button& b) { return b.IsActiveAndEnabled() && b.IsInteractable() && b.GetGameObject().GetComponent<RectTransform>(); }
+bool Usable(Button& b) {
+    return b.IsActiveAndEnabled() && b.IsInteractable() && b.GetGameObject().GetComponent<RectTransform>();
+}
 } // namespace
 
 glm::vec2 Autopilot::StartPoint() {

@@ -18,7 +18,8 @@ bool ParseInteger(const std::string& text, long long min, long long& out) {
 bool ParseSize(const std::string& text, int& w, int& h) {
     const size_t x = text.find('x');
     long long a, b;
-    if (x == std::string::npos || !ParseInteger(text.substr(0, x), 16, a) || !ParseInteger(text.substr(x + 1), 16, b)) return false;
+    if (x == std::string::npos || !ParseInteger(text.substr(0, x), 16, a) || !ParseInteger(text.substr(x + 1), 16, b))
+        return false;
     if (a > 16384 || b > 16384) return false;
     w = static_cast<int>(a);
     h = static_cast<int>(b);
@@ -46,7 +47,8 @@ const char* CommandLine::Usage() {
            "  --seed N              seed of the game's random source (default: the clock)\n"
            "  --frames N            stop after N frames\n"
            "  --levels N            stop after N finished levels\n"
-           "  --max-frames N        safety stop for --levels (exit status 3 when reached)\n"
+           "  --max-frames N        safety stop for --levels (exit status 3 when reached;\n"
+           "                        default 20000 frames a level)\n"
            "  --autopilot           a built-in player plays through pointer events\n"
            "  --input FILE          scripted pointer input: lines of 'FRAME down|move|up X Y'\n"
            "  --save PATH           the settings store (default: $XDG_DATA_HOME/pickpocket/)\n"
@@ -88,12 +90,16 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string& error
             return true;
         };
         std::string v;
-        if (a == "--headless") headless = true;
-        else if (a == "--autopilot") autopilot = true;
-        else if (a == "--analytics") printAnalytics = true;
+        if (a == "--headless")
+            headless = true;
+        else if (a == "--autopilot")
+            autopilot = true;
+        else if (a == "--analytics")
+            printAnalytics = true;
         else if (a == "--uncapped")
             uncapped = true;
-        else if (a == "--help" || a == "-h") help = true;
+        else if (a == "--help" || a == "-h")
+            help = true;
         else if (a == "--seed") {
             std::optional<long long> s;
             if (!integer(0, s)) return false;

@@ -10,12 +10,14 @@
 #include "platform/PlatformComponents.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/camera/Camera.h"
+#include "platform/core/GameError.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/resources/AssetRoots.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
 #include "platform/tween/TweenEngine.h"
 #include "platform/ui/UiEventSystem.h"
 #include "platform/window/Screen.h"
@@ -23,9 +25,23 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 namespace {
+// Exit statuses.
+constexpr int BAD_OPTION = 2;
+constexpr int ERROR_REPORTED = 3;
+// Without --max-frames, a run of N levels stops after N times this many frames: a level that
+// lasts longer is stuck, and the run must end.
+constexpr long long SAFETY_FRAMES_PER_LEVEL = 20'000;
+
+long long SafetyLimit(long long levels) {
+    return levels > std::numeric_limits<long long>::max() / SAFETY_FRAMES_PER_LEVEL
+               ? std::numeric_limits<long long>::max()
+               : levels * SAFETY_FRAMES_PER_LEVEL;
+}
+
 unsigned long long ClockSeed() {
     return static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
@@ -77,7 +93,15 @@ int GameRunner::Run() {
     // The run's parts live on the heap: in a browser the page's frame loop outlives this call.
     parts = std::make_unique<Parts>();
     InputSystem& input = parts->input.emplace();
-    if (!options.inputFile.empty()) input.Queue().LoadScript(options.inputFile);
+    if (!options.inputFile.empty()) {
+        try {
+            input.Queue().LoadScript(options.inputFile);
+        } catch (const GameError& e) {
+            // A script that cannot be played is a bad option, like a bad value on the line.
+            std::fprintf(stderr, "pickpocket: %s\n", e.what());
+            return BAD_OPTION;
+        }
+    }
     std::unique_ptr<WindowedRun>& windowed = parts->windowed;
     if (!options.headless) windowed = std::make_unique<WindowedRun>(options, input);
     // The UI: canvas layout, taps on controls and the canvas drawn over the frame.
@@ -110,15 +134,18 @@ int GameRunner::Run() {
     if (windowed && options.scene.empty() && !Camera::Main()) scene.Instantiate(*Template::Load(VIEW_DEMO_SCENE));
     int status = 0;
     FrameStats& stats = parts->stats.emplace(options.statsFile, windowed ? "window" : "headless");
+    refusedAtStart = Transform::RefusedValueCount();
     if (windowed) {
         windowed->Run(
             scene,
             [this, &scene](long long frame) {
+                scene.GetTrace().Flush();
+                if (HitNonFiniteValue()) return true;
                 if (autopilot && !ShouldStop(frame)) autopilot->BeforeFrame(scene.Clock().frameCount);
                 return ShouldStop(frame);
             },
             stats);
-        status = scene.ErrorCount() > 0 ? 3 : 0;
+        status = scene.ErrorCount() > 0 ? ERROR_REPORTED : 0;
     } else {
         status = RunHeadless(scene, stats);
     }
@@ -127,6 +154,12 @@ int GameRunner::Run() {
     RootManager::Clear();
     parts.reset();
     return status;
+}
+
+bool GameRunner::HitNonFiniteValue() const {
+    if (Transform::RefusedValueCount() == refusedAtStart) return false;
+    std::fprintf(stderr, "stopped: a value that is not a finite number reached a transform\n");
+    return true;
 }
 
 bool GameRunner::ShouldStop(long long frame) const {
@@ -140,7 +173,8 @@ int GameRunner::RunHeadless(Scene& scene, FrameStats& stats) {
     const float frameSeconds = 1.0f / options.fps;
     // Without a stop condition a headless run would never end: one minute of game time.
     const long long defaultFrames = static_cast<long long>(options.fps * 60);
-    const long long limit = options.maxFrames ? *options.maxFrames : (options.levels ? 1'000'000 : defaultFrames);
+    const long long limit =
+        options.maxFrames ? *options.maxFrames : (options.levels ? SafetyLimit(*options.levels) : defaultFrames);
     long long frame = 0;
     while (!ShouldStop(frame)) {
         if (!options.frames && frame >= limit) {
@@ -152,11 +186,14 @@ int GameRunner::RunHeadless(Scene& scene, FrameStats& stats) {
         scene.Frame(frameSeconds);
         stats.EndFrame(nullptr);
         ++frame;
+        // What the frame traced is on disk before the next one runs, whatever ends the process.
+        scene.GetTrace().Flush();
+        if (HitNonFiniteValue()) break;
     }
     if (safetyStopReached) std::fprintf(stderr, "stopped by the safety limit after %lld frames\n", frame);
     const int levels = RootManager::levelManager ? RootManager::levelManager->FinishedLevelCount() : 0;
     if (options.autopilot || !options.frames)
         std::printf("ran %lld frames (%.1f s of game time), %d levels finished, %d errors\n", frame,
                     scene.Clock().time, levels, scene.ErrorCount());
-    return (scene.ErrorCount() > 0 || safetyStopReached) ? 3 : 0;
+    return (scene.ErrorCount() > 0 || safetyStopReached) ? ERROR_REPORTED : 0;
 }

@@ -12,7 +12,8 @@ class GameRunner {
 public:
     explicit GameRunner(CommandLine options);
     ~GameRunner();
-    // The exit status: 0 completed, 3 an error was reported or the safety stop was reached.
+    // The exit status: 0 completed, 2 an input script that cannot be played, 3 an error was
+    // reported or the safety stop was reached.
     int Run();
 
     static constexpr const char* MAIN_SCENE = "Scenes/Main";
@@ -21,9 +22,12 @@ public:
 private:
     int RunHeadless(Scene& scene, FrameStats& stats);
     bool ShouldStop(long long frame) const;
+    // A value that is no number reached a transform during this run: the run stops (status 3).
+    bool HitNonFiniteValue() const;
 
     CommandLine options;
     bool safetyStopReached = false;
+    int refusedAtStart = 0;
     std::unique_ptr<Autopilot> autopilot; // with --autopilot
     struct Parts;
     std::unique_ptr<Parts> parts; // the run's systems, scene and saved data

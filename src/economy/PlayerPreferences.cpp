@@ -3,6 +3,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/store/MemorySettingsStore.h"
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,17 @@ std::function<int()> levelCoinsSource;
 
 constexpr int MUTED = 1;
 constexpr int NOT_MUTED = 0;
+constexpr const char* SAVED_DATA_HOOK = "saved data";
+
+// Counters stop at the largest number the store keeps instead of wrapping around.
+int Increased(int count) {
+    return count < std::numeric_limits<int>::max() ? count + 1 : count;
+}
+
+// Two reads with different defaults tell an integer apart from a value of another kind.
+bool HoldsInteger(SettingsStore& store, std::string_view key) {
+    return store.GetInt(key, 0) != 0 || store.GetInt(key, 1) != 1;
+}
 } // namespace
 
 PlayerPreferences& PlayerPreferences::Instance() {
@@ -40,24 +52,45 @@ void PlayerPreferences::SetLevelCoinsSource(std::function<int()> source) {
 }
 
 PlayerPreferences::PlayerPreferences(SettingsStore& store) : store(store) {
-    coins = store.GetInt(COIN, 0);
-    launchCount = store.GetInt(LAUNCH_COUNT, 0) + 1;
+    ReadCoins();
+    launchCount = Increased(std::max(store.GetInt(LAUNCH_COUNT, 0), 0));
     store.SetInt(LAUNCH_COUNT, launchCount);
     // The trace starts from the balance the player has.
     TraceCoins();
 }
 
+void PlayerPreferences::ReadCoins() {
+    coins = std::max(store.GetInt(COIN, 0), 0);
+    if (!store.HasKey(COIN) || HoldsInteger(store, COIN)) return;
+    // Some other program wrote the balance: play from 0, and leave what it wrote in the file
+    // until the game has a balance of its own to save.
+    coinsUnreadable = true;
+    const std::string text = store.GetString(COIN, "");
+    const std::string original = text.empty() ? "a value that is not a whole number" : "\"" + text + "\"";
+    const std::string what = "the saved coin balance is " + original + ": the game plays from 0 coins";
+    if (Scene::HasActive())
+        Scene::Active().ReportError(nullptr, SAVED_DATA_HOOK, what);
+    else
+        std::fprintf(stderr, "%s\n", what.c_str());
+}
+
 void PlayerPreferences::TraceCoins() const {
     if (!Scene::HasActive()) return;
     const int level = levelCoinsSource ? levelCoinsSource() : 0;
-    Scene::Active().GetTrace().Event("coins", {{"level", level}, {"saved", coins}});
+    Trace& trace = Scene::Active().GetTrace();
+    trace.Event("coins", {{"level", level}, {"saved", coins}});
+    // The balance is saved already: its line goes out at once, so a killed run's trace ends
+    // with what the store holds.
+    trace.Flush();
 }
 
 void PlayerPreferences::SaveCoins(long long balance) {
     // A balance past the largest number the store keeps stays at that number.
     const int clamped = static_cast<int>(std::clamp<long long>(balance, 0, std::numeric_limits<int>::max()));
     const bool changed = clamped != coins;
+    if (!changed && coinsUnreadable) return;
     coins = clamped;
+    coinsUnreadable = false;
     store.SetInt(COIN, coins);
     if (changed) TraceCoins();
 }
@@ -80,22 +113,23 @@ std::string PlayerPreferences::GetPlayerName() {
 }
 
 void PlayerPreferences::IncreaseLevel() {
-    store.SetInt(LEVEL, GetLevel() + 1);
+    store.SetInt(LEVEL, Increased(GetLevel()));
 }
 int PlayerPreferences::GetLevel() {
-    return store.GetInt(LEVEL, FIRST_LEVEL);
+    // Levels count from the first; anything lower was not written by the game.
+    return std::max(store.GetInt(LEVEL, FIRST_LEVEL), FIRST_LEVEL);
 }
 void PlayerPreferences::IncreaseWinCount() {
-    store.SetInt(WIN_COUNT, GetWinCount() + 1);
+    store.SetInt(WIN_COUNT, Increased(GetWinCount()));
 }
 int PlayerPreferences::GetWinCount() {
-    return store.GetInt(WIN_COUNT, 0);
+    return std::max(store.GetInt(WIN_COUNT, 0), 0);
 }
 void PlayerPreferences::IncreaseLoseCount() {
-    store.SetInt(LOSE_COUNT, GetLoseCount() + 1);
+    store.SetInt(LOSE_COUNT, Increased(GetLoseCount()));
 }
 int PlayerPreferences::GetLoseCount() {
-    return store.GetInt(LOSE_COUNT, 0);
+    return std::max(store.GetInt(LOSE_COUNT, 0), 0);
 }
 
 void PlayerPreferences::SaveItems(const std::vector<ShopItem>& items) {

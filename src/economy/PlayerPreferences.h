@@ -83,10 +83,12 @@ public:
 
 private:
     explicit PlayerPreferences(SettingsStore& store);
+    void ReadCoins();
     void SaveCoins(long long balance);
     void TraceCoins() const;
 
     SettingsStore& store;
     int coins = 0;
+    bool coinsUnreadable = false; // the stored balance is not a number the game wrote
     int launchCount = 0;
 };

@@ -461,7 +461,8 @@ void GUIManager::InitLevelsSection() {
         Image& image = ChildComponent<Image>(section, box.name);
         Text* label = box.GetComponentInChildren<Text>(true);
         if (!label) throw NullReferenceError("level box \"" + box.name + "\" has no number label");
-        const int number = base + i;
+        // Counted wide: the group of the last level a store can hold reaches past it.
+        const long long number = static_cast<long long>(base) + i;
         label->SetText(std::to_string(number));
         Fade(image, 1, LevelsAnimDuration);
         Fade(*label, 1, LevelsAnimDuration);

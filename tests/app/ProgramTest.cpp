@@ -1,12 +1,19 @@
 // The program as tools run it: options, exit statuses and the trace file.
 #include "app/CommandLine.h"
+#include "support/GameProcess.h"
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -39,13 +46,17 @@ TEST(CommandLineTest, RejectsUnknownOptionsAndBadValues) {
     }
     CommandLine c;
     std::string error;
-    ASSERT_TRUE(c.Parse({"--headless", "--seed", "7", "--frames", "100", "--size", "360x640", "--safe-area", "0,40,360,560"}, error)) << error;
+    ASSERT_TRUE(c.Parse(
+        {"--headless", "--seed", "7", "--frames", "100", "--size", "360x640", "--safe-area", "0,40,360,560"}, error))
+        << error;
     EXPECT_EQ(*c.seed, 7u);
     EXPECT_EQ(c.width, 360);
     EXPECT_EQ((*c.safeArea)[1], 40);
 }
 
-TEST(ProgramTest, ABadOptionExitsWithTwo) { EXPECT_EQ(RunGame("--headless --frames nope"), 2); }
+TEST(ProgramTest, ABadOptionExitsWithTwo) {
+    EXPECT_EQ(RunGame("--headless --frames nope"), 2);
+}
 
 TEST(ProgramTest, AHeadlessRunWritesATraceAndExitsZero) {
     const auto trace = TempFile("trace.jsonl");
@@ -60,7 +71,65 @@ TEST(ProgramTest, AHeadlessRunWritesATraceAndExitsZero) {
         EXPECT_NE(j["ev"], "error") << line;
     }
     std::filesystem::remove(trace);
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(save.string() + suffix);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(save.string() + suffix);
+}
+
+} // namespace
+
+namespace {
+
+using test_support::StartGame;
+
+TEST(ProgramTest, AKilledRunLeavesATraceOfWholeLines) {
+    for (const int signal : {SIGKILL, SIGABRT}) {
+        SCOPED_TRACE(signal);
+        const auto trace = TempFile("killed.jsonl");
+        const auto save = TempFile("killed.db");
+        const pid_t game = StartGame({"--headless", "--autopilot", "--seed", "2", "--frames", "10000000", "--trace",
+                                      trace.string(), "--save", save.string()});
+        // Until it has played a while: past the start of the first level.
+        for (int i = 0; i < 600; ++i) {
+            std::ifstream in(trace);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (text.find("\"ev\":\"start\"") != std::string::npos) break;
+            ::usleep(50'000);
+        }
+        ::usleep(300'000);
+        ::kill(game, signal);
+        ::waitpid(game, nullptr, 0);
+
+        std::ifstream in(trace, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\n') << "the trace ends with a whole line";
+        std::istringstream lines(text);
+        int count = 0;
+        long long lastFrame = -1;
+        for (std::string line; std::getline(lines, line); ++count) {
+            const auto j = nlohmann::json::parse(line, nullptr, false);
+            ASSERT_FALSE(j.is_discarded()) << line;
+            lastFrame = j["frame"];
+        }
+        EXPECT_NE(text.find("\"ev\":\"start\""), std::string::npos);
+        EXPECT_GT(lastFrame, 0);
+        std::filesystem::remove(trace);
+        for (const char* suffix : {"", "-wal", "-shm", ".lock"})
+            std::filesystem::remove(save.string() + suffix);
+    }
+}
+
+TEST(ProgramTest, AScriptThatCannotBePlayedIsABadOption) {
+    const auto script = TempFile("script.txt");
+    const std::vector<std::string> scripts = {"210 move 1e39 300\n", "0 down 360 nan\n", "oops\n",
+                                              std::string("0 d\0wn 1 2\n", 11)};
+    for (const std::string& text : scripts) {
+        std::ofstream(script, std::ios::binary) << text;
+        EXPECT_EQ(RunGame("--headless --frames 5 --input " + script.string()), 2) << text;
+    }
+    EXPECT_EQ(RunGame("--headless --frames 5 --input " + std::filesystem::temp_directory_path().string()), 2);
+    EXPECT_EQ(RunGame("--headless --frames 5 --input " + TempFile("no-such-script.txt").string()), 2);
+    std::filesystem::remove(script);
 }
 
 TEST(ProgramTest, StatsOfAHeadlessRunCountEveryFrameAndOrderTheirPercentiles) {

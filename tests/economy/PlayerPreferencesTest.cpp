@@ -4,6 +4,7 @@
 #include "platform/store/SqliteStore.h"
 #include "platform/store/StoreTestSupport.h"
 #include <climits>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
@@ -243,6 +244,105 @@ TEST_F(PlayerPreferencesTest, WithNoStoreBoundTheDataLastsForTheRunOnly) {
     EXPECT_EQ(PlayerPreferences::Instance().GetCoins(), 0);
     EXPECT_EQ(PlayerPreferences::Instance().GetLaunchCount(), 1);
     EXPECT_TRUE(folder.Files().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Writes a value of any SQL kind straight into the store's file, as another program could.
+void WriteRaw(const std::string& path, const std::string& key, const std::string& sqlValue) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string sql = "INSERT OR REPLACE INTO settings (key, value) VALUES ('" + key + "', " + sqlValue + ")";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+}
+
+// The stored value of `key` as SQLite quotes it ("NULL", "'text'", "12", "X'00FF'").
+std::string RawValue(const std::string& path, const std::string& key) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, ("SELECT quote(value) FROM settings WHERE key = '" + key + "'").c_str(), -1, &s, nullptr);
+    std::string value = sqlite3_step(s) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : "";
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return value;
+}
+
+TEST_F(PlayerPreferencesTest, StoredNumbersOutsideTheGamesRangeCannotBrickIt) {
+    const std::string max = std::to_string(INT_MAX);
+    struct Case {
+        const char* key;
+        std::string stored;
+        std::function<int(PlayerPreferences&)> read; // after the launch and one more of each
+        int expected;
+    };
+    auto level = [](PlayerPreferences& p) { return p.GetLevel(); };
+    auto levelAfterWin = [](PlayerPreferences& p) {
+        p.IncreaseLevel();
+        return p.GetLevel();
+    };
+    const std::vector<Case> cases = {
+        {"level", "0", level, 1},
+        {"level", "-7", level, 1},
+        {"level", "-7", levelAfterWin, 2},
+        {"level", max, levelAfterWin, INT_MAX},
+        {"win_count", max,
+         [](PlayerPreferences& p) {
+             p.IncreaseWinCount();
+             return p.GetWinCount();
+         },
+         INT_MAX},
+        {"lose_count", max,
+         [](PlayerPreferences& p) {
+             p.IncreaseLoseCount();
+             return p.GetLoseCount();
+         },
+         INT_MAX},
+        {"lose_count", "-3", [](PlayerPreferences& p) { return p.GetLoseCount(); }, 0},
+        {"launch_count", max, [](PlayerPreferences& p) { return p.GetLaunchCount(); }, INT_MAX},
+        {"coin", "-40", [](PlayerPreferences& p) { return p.GetCoins(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
+        Launch();
+        PlayerPreferences::Bind(nullptr);
+        store.reset();
+        WriteRaw(path, c.key, c.stored);
+        EXPECT_EQ(c.read(Launch()), c.expected);
+    }
+}
+
+TEST_F(PlayerPreferencesTest, ACoinBalanceOfAnotherKindIsPlayedFromZeroAndKeptUntilARealOneIsSaved) {
+    const std::vector<std::string> stored = {"'lots'", "12.5", "X'00FF'", "NULL"};
+    for (const std::string& value : stored) {
+        SCOPED_TRACE(value);
+        Launch();
+        PlayerPreferences::Bind(nullptr);
+        store.reset();
+        WriteRaw(path, "coin", value);
+
+        Scene scene;
+        std::vector<std::string> errors;
+        scene.GetTrace().SetListener(
+            [](void* context, const Trace::Fields& line) {
+                if (line["ev"] == "error") static_cast<std::vector<std::string>*>(context)->push_back(line["what"]);
+            },
+            &errors);
+        PlayerPreferences& prefs = Launch();
+        EXPECT_EQ(prefs.GetCoins(), 0);
+        ASSERT_EQ(errors.size(), 1u);
+        if (value == "'lots'") EXPECT_NE(errors[0].find("\"lots\""), std::string::npos) << errors[0];
+
+        // Nothing the game knows yet: what the file holds stays.
+        prefs.AddCoin(0);
+        prefs.UpdateCoins(0);
+        EXPECT_EQ(RawValue(path, "coin"), value);
+        prefs.AddCoin(15);
+        EXPECT_EQ(RawValue(path, "coin"), "15");
+    }
 }
 
 } // namespace

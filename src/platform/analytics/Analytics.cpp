@@ -39,13 +39,12 @@ void Analytics::LevelFinished(bool completed, int score, const std::string& leve
 }
 
 void Analytics::Send(AnalyticsEvent event) {
-    if (Scene::HasActive()) {
-        Scene& scene = Scene::Active();
-        event.time = scene.Clock().time;
-        scene.GetTrace().Event("analytics", {{"name", event.name}, {"fields", Fields(event)}});
-    }
+    Scene* scene = Scene::HasActive() ? &Scene::Active() : nullptr;
+    if (scene) event.time = scene->Clock().time;
+    // Saved before the trace tells of it, so a trace line never names an event the log lost.
     // A failed append is reported by the log itself; the game does not wait on analytics.
     if (boundLog) boundLog->Append(event);
+    if (scene) scene->GetTrace().Event("analytics", {{"name", event.name}, {"fields", Fields(event)}});
 }
 
 std::string Analytics::ToJsonLine(const AnalyticsEvent& event) {

@@ -21,7 +21,10 @@ public:
     // Starts writing to a file; an empty path writes nothing. Throws when it cannot be opened.
     void Open(const std::string& path);
     void Close();
-    bool Enabled() const { return file != nullptr || listener != nullptr; }
+    bool Enabled() const { return fd >= 0 || listener != nullptr; }
+    // Writes out the lines held since the last flush; the runner calls it at the end of every
+    // frame, and a crash of the process writes them too (see Trace.cpp).
+    void Flush();
 
     // Writes one event; `fields` must be a JSON object (or null for none).
     void Event(const char* ev);
@@ -38,7 +41,8 @@ public:
 
 private:
     const GameClock& clock;
-    FILE* file = nullptr;
+    int fd = -1;
+    std::string pending; // lines not yet written
     Listener listener = nullptr;
     void* listenerContext = nullptr;
 };

@@ -22,9 +22,11 @@ public:
     void Push(int64_t frame, PointerEventType type, float x, float y);
     void Push(const PointerEvent& event);
 
-    // Script lines "FRAME down|move|up X Y"; blank lines and lines starting with '#' are
-    // skipped. Every bad line is reported as "NAME:LINE: fault" in one InvalidDataError, and
-    // no event of a bad script is queued.
+    // Script lines "FRAME down|move|up X Y" (X and Y within a million pixels), in any order of
+    // frames; a UTF-8 byte-order mark, blank lines and lines starting with '#' are skipped. Bad
+    // lines are reported as "NAME:LINE: fault" in one InvalidDataError (the first 20 of them,
+    // and how many there were), and no event of a bad script is queued. Loading takes
+    // O(n log n) for n lines. A folder or an unreadable file is a FileNotFoundError.
     void LoadScript(const std::string& file);
     void ParseScript(std::string_view text, const std::string& name);
 

@@ -3,6 +3,7 @@
 #include "platform/core/GameError.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
+#include "platform/resources/JsonNumber.h"
 #include "platform/resources/Resources.h"
 #include <array>
 #include <fstream>
@@ -44,7 +45,7 @@ glm::vec4 MaterialLoader::ParseColor(const json& j, const std::string& where) {
         glm::vec4 c(1.0f);
         for (size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number()) throw InvalidDataError(where + ": a colour's parts are numbers");
-            c[static_cast<int>(i)] = j[i].get<float>();
+            c[static_cast<int>(i)] = JsonNumber::Float(j[i], where);
         }
         return c;
     }
@@ -75,7 +76,7 @@ void MaterialLoader::FromJson(const json& j, const std::string& where, Material&
                 else
                     throw InvalidDataError(at + ": expected Opaque, Transparent or Additive");
             } else if (key == "renderQueue") {
-                out.renderQueue = value.get<int>();
+                out.renderQueue = JsonNumber::Int(value, at);
             } else if (key == "doubleSided") {
                 out.doubleSided = value.get<bool>();
             } else if (key == "depthWrite") {
@@ -83,8 +84,7 @@ void MaterialLoader::FromJson(const json& j, const std::string& where, Material&
             } else if (key == "floats") {
                 if (!value.is_object()) throw InvalidDataError(at + ": expected an object of numbers");
                 for (const auto& [name, f] : value.items()) {
-                    if (!f.is_number()) throw InvalidDataError(at + " " + name + ": expected a number");
-                    out.SetFloat(name, f.get<float>());
+                    out.SetFloat(name, JsonNumber::Float(f, at + " " + name));
                 }
             } else if (key == "colors") {
                 if (!value.is_object()) throw InvalidDataError(at + ": expected an object of colours");

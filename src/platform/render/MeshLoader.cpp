@@ -3,6 +3,7 @@
 #include "platform/core/GameError.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Primitives.h"
+#include "platform/resources/JsonNumber.h"
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -10,9 +11,12 @@
 namespace {
 using nlohmann::json;
 
+// Segments, rings and subdivisions of a primitive: enough for any round shape, and few enough
+// that a typo cannot ask for gigabytes of vertices.
+constexpr int MAX_PRIMITIVE_STEPS = 512;
+
 float Number(const json& j, const std::string& where) {
-    if (!j.is_number()) throw InvalidDataError(where + ": expected a number");
-    return j.get<float>();
+    return JsonNumber::Float(j, where);
 }
 
 template <int N> glm::vec<N, float> Vector(const json& j, const std::string& where) {
@@ -47,7 +51,7 @@ void BuildPrimitive(const json& j, const std::string& where, Mesh& out) {
         return j.contains(key) ? Number(j[key], where + " " + key) : fallback;
     };
     auto count = [&](const char* key, int fallback) {
-        return static_cast<int>(num(key, static_cast<float>(fallback)));
+        return j.contains(key) ? JsonNumber::Int(j[key], where + " " + key, 1, MAX_PRIMITIVE_STEPS) : fallback;
     };
     if (kind == "Cube")
         Primitives::Cube(out, j.contains("size") ? Vector<3>(j["size"], where + " size") : glm::vec3(1.0f));

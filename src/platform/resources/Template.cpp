@@ -1,6 +1,7 @@
 #include "platform/resources/Template.h"
 
 #include "platform/core/GameError.h"
+#include "platform/resources/JsonNumber.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -19,29 +20,33 @@ constexpr int MAX_NESTING = 16;
 
 glm::vec4 ParseColour(const std::string& text, const std::string& where) {
     // "#RRGGBB" or "#RRGGBBAA"
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') throw InvalidDataError(where + ": expected a colour like \"#RRGGBB\"");
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
+        throw InvalidDataError(where + ": expected a colour like \"#RRGGBB\"");
     auto byte = [&](size_t at) {
         unsigned v = 0;
         for (size_t i = at; i < at + 2; ++i) {
             const char c = text[i];
             v *= 16;
-            if (c >= '0' && c <= '9') v += c - '0';
-            else if (c >= 'a' && c <= 'f') v += c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') v += c - 'A' + 10;
-            else throw InvalidDataError(where + ": bad colour " + text);
+            if (c >= '0' && c <= '9')
+                v += c - '0';
+            else if (c >= 'a' && c <= 'f')
+                v += c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                v += c - 'A' + 10;
+            else
+                throw InvalidDataError(where + ": bad colour " + text);
         }
         return v / 255.0f;
     };
     return {byte(1), byte(3), byte(5), text.size() == 9 ? byte(7) : 1.0f};
 }
 
-template <int N>
-glm::vec<N, float> ReadVector(const json& j, const std::string& where) {
-    if (!j.is_array() || j.size() != N) throw InvalidDataError(where + ": expected an array of " + std::to_string(N) + " numbers");
+template <int N> glm::vec<N, float> ReadVector(const json& j, const std::string& where) {
+    if (!j.is_array() || j.size() != N)
+        throw InvalidDataError(where + ": expected an array of " + std::to_string(N) + " numbers");
     glm::vec<N, float> v;
     for (int i = 0; i < N; ++i) {
-        if (!j[i].is_number()) throw InvalidDataError(where + ": expected numbers");
-        v[i] = j[i].get<float>();
+        v[i] = JsonNumber::Float(j[i], where);
     }
     return v;
 }
@@ -71,13 +76,13 @@ public:
     void Field(const char* name, int& v) override {
         if (const json* j = Find(name)) {
             if (!j->is_number()) Fail(name, "expected a number");
-            v = static_cast<int>(j->get<double>());
+            v = JsonNumber::Int(*j, Where(name));
         }
     }
     void Field(const char* name, float& v) override {
         if (const json* j = Find(name)) {
             if (!j->is_number()) Fail(name, "expected a number");
-            v = j->get<float>();
+            v = JsonNumber::Float(*j, Where(name));
         }
     }
     void Field(const char* name, std::string& v) override {
@@ -93,7 +98,8 @@ public:
         if (const json* j = Find(name)) v = ReadVector<3>(*j, Where(name));
     }
     void Field(const char* name, glm::vec4& v) override {
-        if (const json* j = Find(name)) v = j->is_string() ? ParseColour(j->get<std::string>(), Where(name)) : ReadVector<4>(*j, Where(name));
+        if (const json* j = Find(name))
+            v = j->is_string() ? ParseColour(j->get<std::string>(), Where(name)) : ReadVector<4>(*j, Where(name));
     }
     void Field(const char* name, glm::quat& v) override {
         if (const json* j = Find(name)) v = Transform::EulerToQuat(ReadVector<3>(*j, Where(name)));
@@ -179,8 +185,12 @@ private:
         top.used.insert(name);
         return &*it;
     }
-    std::string Where(const char* name) const { return where + (name && *name ? std::string(": field \"") + name + "\"" : ""); }
-    [[noreturn]] void Fail(const char* name, const std::string& what) const { throw InvalidDataError(Where(name) + ": " + what); }
+    std::string Where(const char* name) const {
+        return where + (name && *name ? std::string(": field \"") + name + "\"" : "");
+    }
+    [[noreturn]] void Fail(const char* name, const std::string& what) const {
+        throw InvalidDataError(Where(name) + ": " + what);
+    }
 
     bool resolveRefs;
     bool loadAssets;
@@ -209,26 +219,31 @@ std::shared_ptr<Template> Template::FromJson(const json& j, const std::string& p
     return t;
 }
 
-std::shared_ptr<Template> Template::Load(const std::string& path) { return Resources::Instance().Load<Template>(path); }
+std::shared_ptr<Template> Template::Load(const std::string& path) {
+    return Resources::Instance().Load<Template>(path);
+}
 
 void Template::RegisterKind() {
-    Resources::Instance().RegisterKind<Template>("template", {".json"}, [](const std::filesystem::path& file, const std::string& path) {
-        std::ifstream in(file);
-        if (!in) throw FileNotFoundError(path + ": cannot read " + file.filename().string());
-        json j;
-        try {
-            j = json::parse(in);
-        } catch (const json::parse_error& e) {
-            throw InvalidDataError(path + ": malformed JSON: " + e.what());
-        }
-        return FromJson(j, path);
-    });
+    Resources::Instance().RegisterKind<Template>(
+        "template", {".json"}, [](const std::filesystem::path& file, const std::string& path) {
+            std::ifstream in(file);
+            if (!in) throw FileNotFoundError(path + ": cannot read " + file.filename().string());
+            json j;
+            try {
+                j = json::parse(in);
+            } catch (const json::parse_error& e) {
+                throw InvalidDataError(path + ": malformed JSON: " + e.what());
+            }
+            return FromJson(j, path);
+        });
 }
 
 Template::Node Template::ParseNode(const json& j, int depth) const {
-    if (depth > MAX_NESTING) throw InvalidDataError(path + ": objects nested too deeply (or a template that contains itself)");
+    if (depth > MAX_NESTING)
+        throw InvalidDataError(path + ": objects nested too deeply (or a template that contains itself)");
     if (!j.is_object()) throw InvalidDataError(path + ": every object must be a JSON object");
-    static const std::set<std::string> KEYS = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "prefab"};
+    static const std::set<std::string> KEYS = {"name",     "tag",   "layer",      "active",   "position",
+                                               "rotation", "scale", "components", "children", "prefab"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!KEYS.count(it.key())) throw InvalidDataError(path + ": unknown key \"" + it.key() + "\"");
 
@@ -246,7 +261,8 @@ Template::Node Template::ParseNode(const json& j, int depth) const {
     if (j.contains("tag")) n.tag = j["tag"].get<std::string>();
     if (j.contains("layer")) {
         const json& l = j["layer"];
-        const int layer = l.is_number() ? l.get<int>() : Layers::FromName(l.is_string() ? l.get<std::string>() : "");
+        const int layer = l.is_number() ? JsonNumber::Int(l, where + ": layer")
+                                        : Layers::FromName(l.is_string() ? l.get<std::string>() : "");
         if (layer < 0 || layer > 31) throw InvalidDataError(where + ": unknown layer " + l.dump());
         n.layer = layer;
     }
@@ -268,7 +284,8 @@ Template::Node Template::ParseNode(const json& j, int depth) const {
     }
     if (j.contains("children")) {
         if (!j["children"].is_array()) throw InvalidDataError(where + ": \"children\" must be an array");
-        for (const json& c : j["children"]) n.children.push_back(ParseNode(c, depth + 1));
+        for (const json& c : j["children"])
+            n.children.push_back(ParseNode(c, depth + 1));
     }
     return n;
 }
@@ -289,7 +306,8 @@ void Template::ValidateNode(const Node& node) const {
             throw InvalidDataError(where + ": " + e.what());
         }
     }
-    for (const Node& c : node.children) ValidateNode(c);
+    for (const Node& c : node.children)
+        ValidateNode(c);
 }
 
 // --- instantiation --------------------------------------------------------------------------
@@ -327,11 +345,13 @@ GameObject& Template::Build(Scene& scene, const Node& node, Transform* parent, P
         if (auto* b = dynamic_cast<Behaviour*>(&added)) b->SetEnabled(entry.enabled);
         refs.items.push_back({&added, entry.fields.get(), where});
     }
-    for (const Node& c : node.children) Build(scene, c, &t, refs);
+    for (const Node& c : node.children)
+        Build(scene, c, &t, refs);
     return *object;
 }
 
-GameObject& Template::Instantiate(Scene& scene, Transform* parent, const glm::vec3* position, const glm::quat* rotation) const {
+GameObject& Template::Instantiate(Scene& scene, Transform* parent, const glm::vec3* position,
+                                  const glm::quat* rotation) const {
     scene.BeginBuild();
     GameObject* root = nullptr;
     try {
@@ -339,7 +359,8 @@ GameObject& Template::Instantiate(Scene& scene, Transform* parent, const glm::ve
         root = &Build(scene, this->root, parent, refs);
         if (position) root->GetTransform().SetPosition(*position);
         if (rotation) root->GetTransform().SetRotation(*rotation);
-        for (const auto& item : refs.items) ReadComponentFields(*item.component, *item.fields, item.where, true, root);
+        for (const auto& item : refs.items)
+            ReadComponentFields(*item.component, *item.fields, item.where, true, root);
     } catch (...) {
         // A half-built object must not stay in the scene.
         if (root) scene.Destroy(*root);

@@ -1,11 +1,22 @@
 #include "platform/scene/Transform.h"
 
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace {
 constexpr float DEG = 0.017453292519943295f;
+
+int refusedValues = 0;
+
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(const glm::quat& q) {
+    return Finite(glm::vec3(q.x, q.y, q.z)) && std::isfinite(q.w);
+}
 
 float WrapDegrees(float a) {
     a = std::fmod(a, 360.0f);
@@ -41,21 +52,42 @@ glm::vec3 Transform::QuatToEuler(const glm::quat& qIn) {
     return {WrapDegrees(x / DEG), WrapDegrees(y / DEG), WrapDegrees(z / DEG)};
 }
 
-glm::vec3 Transform::GetLocalEulerAngles() const { return QuatToEuler(localRotation); }
+glm::vec3 Transform::GetLocalEulerAngles() const {
+    return QuatToEuler(localRotation);
+}
+
+int Transform::RefusedValueCount() {
+    return refusedValues;
+}
+
+void Transform::RefuseValue(const char* what) const {
+    // The object keeps its last good value; a run that meets this stops, since the game
+    // can no longer say where things are.
+    ++refusedValues;
+    if (Scene::HasActive())
+        Scene::Active().ReportError(nullptr, "transform",
+                                    std::string("a ") + what + " that is not a finite number reached \"" + owner.name +
+                                        "\"");
+}
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
+    if (!Finite(p)) return RefuseValue("position");
     localPosition = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const glm::quat& q) {
+    if (!Finite(q)) return RefuseValue("rotation");
     localRotation = glm::normalize(q);
     MarkDirty();
 }
 void Transform::SetLocalScale(const glm::vec3& s) {
+    if (!Finite(s)) return RefuseValue("scale");
     localScale = s;
     MarkDirty();
 }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(EulerToQuat(degrees));
+}
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (worldDirty) {
@@ -67,13 +99,17 @@ const glm::mat4& Transform::LocalToWorld() const {
     return worldMatrix;
 }
 
-glm::vec3 Transform::GetPosition() const { return glm::vec3(LocalToWorld()[3]); }
+glm::vec3 Transform::GetPosition() const {
+    return glm::vec3(LocalToWorld()[3]);
+}
 
 glm::quat Transform::GetRotation() const {
     return parent ? glm::normalize(parent->GetRotation() * localRotation) : localRotation;
 }
 
-glm::vec3 Transform::GetEulerAngles() const { return QuatToEuler(GetRotation()); }
+glm::vec3 Transform::GetEulerAngles() const {
+    return QuatToEuler(GetRotation());
+}
 
 glm::vec3 Transform::GetLossyScale() const {
     return parent ? parent->GetLossyScale() * localScale : localScale;
@@ -87,7 +123,9 @@ void Transform::SetRotation(const glm::quat& q) {
     SetLocalRotation(parent ? glm::inverse(parent->GetRotation()) * q : q);
 }
 
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(EulerToQuat(degrees));
+}
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     SetPosition(p);
@@ -105,9 +143,13 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& up) {
     SetRotation(glm::quat_cast(glm::mat3(r, u, f)));
 }
 
-void Transform::Rotate(const glm::vec3& degrees) { SetLocalRotation(localRotation * EulerToQuat(degrees)); }
+void Transform::Rotate(const glm::vec3& degrees) {
+    SetLocalRotation(localRotation * EulerToQuat(degrees));
+}
 
-glm::vec3 Transform::TransformPoint(const glm::vec3& p) const { return glm::vec3(LocalToWorld() * glm::vec4(p, 1.0f)); }
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+    return glm::vec3(LocalToWorld() * glm::vec4(p, 1.0f));
+}
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(glm::inverse(LocalToWorld()) * glm::vec4(p, 1.0f));
@@ -118,7 +160,8 @@ void Transform::MarkDirty() {
     // so none below is clean while this one is not. Moving it again walks nothing.
     if (worldDirty) return;
     worldDirty = true;
-    for (Transform* c : children) c->MarkDirty();
+    for (Transform* c : children)
+        c->MarkDirty();
 }
 
 void Transform::DetachFromParent() {

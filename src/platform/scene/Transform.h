@@ -68,6 +68,10 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& other) const;
 
+    // Values that are not finite numbers are refused (the transform keeps what it had) and
+    // reported as an error of the active scene; this counts them over the process.
+    static int RefusedValueCount();
+
     // Rotation helpers shared by the whole game.
     static glm::quat EulerToQuat(const glm::vec3& degrees);
     static glm::vec3 QuatToEuler(const glm::quat& q);
@@ -77,6 +81,7 @@ private:
     friend class Scene;
     void MarkDirty();
     void DetachFromParent();
+    void RefuseValue(const char* what) const;
 
     GameObject& owner;
     Transform* parent = nullptr;

@@ -1,12 +1,20 @@
 #include "platform/store/SqliteStore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <optional>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 namespace fs = std::filesystem;
@@ -22,6 +30,21 @@ constexpr const char* SQL_DELETE = "DELETE FROM settings WHERE key = ?1";
 constexpr const char* SQL_APPEND =
     "INSERT INTO analytics (name, level, completed, score, time) VALUES (?1, ?2, ?3, ?4, ?5)";
 constexpr const char* SQL_EVENTS = "SELECT seq, name, level, completed, score, time FROM analytics ORDER BY seq";
+
+// The lock file of a store, beside it: see TakeLock.
+constexpr const char* LOCK_SUFFIX = ".lock";
+
+// The lock files this process holds, by file; each open store that saves is one user.
+using LockKey = std::pair<dev_t, ino_t>;
+struct HeldLock {
+    int fd;
+    int users;
+    pid_t owner; // a forked child holds none of its parent's locks
+};
+std::map<LockKey, HeldLock>& HeldLocks() {
+    static std::map<LockKey, HeldLock> locks;
+    return locks;
+}
 
 // The files SQLite keeps beside a database; they belong to it and move with it.
 constexpr const char* COMPANION_SUFFIXES[] = {"-wal", "-shm", "-journal"};
@@ -106,6 +129,63 @@ bool IsForeignFile(const std::string& path, std::string& message) {
     return true;
 }
 
+// The game's tables as the game made them; a table of either name shaped otherwise belongs to
+// someone else, and a file holding one is read but never written.
+struct TableShape {
+    const char* name;
+    const char* columns[6];
+    const char* primaryKey;
+};
+constexpr TableShape TABLES[] = {
+    {"settings", {"key", "value"}, "key"},
+    {"analytics", {"seq", "name", "level", "completed", "score", "time"}, "seq"},
+};
+
+// Empty when every table of the game that the file holds has the game's shape.
+std::string ForeignTable(sqlite3* db) {
+    for (const TableShape& table : TABLES) {
+        sqlite3_stmt* s = nullptr;
+        const std::string kindSql = std::string("SELECT type FROM sqlite_master WHERE name = '") + table.name + "'";
+        std::string kind;
+        if (sqlite3_prepare_v2(db, kindSql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            kind = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+        if (kind.empty()) continue; // made when the store is set up
+        if (kind != "table") return std::string("\"") + table.name + "\" is a " + kind + ", not the game's table";
+        std::vector<std::string> columns;
+        std::string key;
+        const std::string infoSql = std::string("PRAGMA table_info(") + table.name + ")";
+        if (sqlite3_prepare_v2(db, infoSql.c_str(), -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+                columns.emplace_back(name ? name : "");
+                if (sqlite3_column_int(s, 5) == 1) key = columns.back();
+            }
+        sqlite3_finalize(s);
+        std::vector<std::string> expected;
+        for (const char* c : table.columns)
+            if (c) expected.emplace_back(c);
+        if (columns != expected || key != table.primaryKey)
+            return std::string("the table \"") + table.name + "\" is not the game's";
+    }
+    return {};
+}
+
+// Escapes a file name for an SQLite URI.
+std::string UriOf(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + query;
+}
+
 std::string TimeStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
@@ -148,8 +228,58 @@ struct SqliteStore::Impl {
     std::string path;
     std::string movedAside;
     bool persistent = false;
+    std::optional<LockKey> lock; // held while the store is open for saving
 
-    ~Impl() { Close(); }
+    ~Impl() {
+        Close();
+        ReleaseLock();
+    }
+
+    // Only one running copy of the game saves to a store: the first takes the lock file beside
+    // it and holds it until the end of the run (the system drops it when a process dies). False
+    // when another copy holds it; a lock file that cannot be made (a folder the game may not
+    // write) leaves the decision to opening the store. Stores of one process share its lock.
+    bool TakeLock() {
+        const std::string lockPath = path + LOCK_SUFFIX;
+        int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat file {};
+        if (fd < 0 || ::fstat(fd, &file) != 0) {
+            if (fd >= 0) ::close(fd);
+            return true;
+        }
+        const LockKey key{file.st_dev, file.st_ino};
+        std::map<LockKey, HeldLock>& held = HeldLocks();
+        if (auto it = held.find(key); it != held.end() && it->second.owner != ::getpid()) held.erase(it);
+        if (auto it = held.find(key); it != held.end()) {
+            ::close(fd);
+            ++it->second.users;
+            lock = key;
+            return true;
+        }
+        int rc;
+        do {
+            rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            const bool busy = errno == EWOULDBLOCK;
+            ::close(fd);
+            return !busy;
+        }
+        held[key] = {fd, 1, ::getpid()};
+        lock = key;
+        return true;
+    }
+
+    void ReleaseLock() {
+        if (!lock) return;
+        std::map<LockKey, HeldLock>& held = HeldLocks();
+        if (auto it = held.find(*lock); it != held.end() && --it->second.users == 0) {
+            ::close(it->second.fd);
+            held.erase(it);
+        }
+        lock.reset();
+    }
 
     void Close() {
         for (sqlite3_stmt* s : {get, set, remove, append})
@@ -186,6 +316,11 @@ struct SqliteStore::Impl {
         }
         // Checked before anything is written, so a damaged file is moved aside as it was found.
         if (rc == SQLITE_OK) rc = QuickCheck(db, message);
+        // A file with tables of other shapes is someone else's: read, never written.
+        if (rc == SQLITE_OK) {
+            message = ForeignTable(db);
+            if (!message.empty()) rc = SQLITE_MISMATCH;
+        }
         if (rc == SQLITE_OK) rc = SwitchToWal(db, message);
         if (rc == SQLITE_OK) rc = Exec(db, "PRAGMA synchronous=NORMAL");
         // Taking the write lock once proves that this run can save (no second copy holds it).
@@ -204,44 +339,73 @@ struct SqliteStore::Impl {
     }
 
     // A store in memory holding what could be read of the file at `source` (nothing when
-    // empty). Returns how the copy went; the store in memory is usable either way.
+    // empty): every setting and event that can be read, whatever else the file holds. Returns
+    // how the reading went; the store in memory is usable either way.
     int OpenCopyInMemory(const std::string& source, std::string& message) {
-        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        int copied = SQLITE_OK;
-        if (!source.empty()) copied = CopyFile(source, message);
-        if (copied != SQLITE_OK || Exec(db, SCHEMA) != SQLITE_OK || Prepare() != SQLITE_OK) {
-            // What was read is unusable: start from nothing.
-            if (copied == SQLITE_OK) {
-                copied = SQLITE_ERROR;
-                message = Error();
-            }
-            Close();
-            sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-            Exec(db, SCHEMA);
-            Prepare();
-        }
-        return copied;
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+        Exec(db, SCHEMA);
+        Prepare();
+        return source.empty() ? SQLITE_OK : CopyFile(source, message);
     }
 
     int CopyFile(const std::string& source, std::string& message) {
-        sqlite3* from = nullptr;
-        int rc = sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READONLY, nullptr);
+        int rc = Attach(UriOf(source, "mode=ro"), message);
+        // A store in a folder it may not write cannot keep its log's index there; as nothing
+        // else writes such a file, it is read as it stands.
+        if (rc != SQLITE_OK && ReadOnlyFolder(source)) rc = Attach(UriOf(source, "mode=ro&immutable=1"), message);
+        if (rc != SQLITE_OK) return rc;
+        message.clear();
+        rc = CopyTable("settings",
+                       "INSERT OR REPLACE INTO main.settings (key, value)"
+                       " SELECT key, value FROM source.settings WHERE key IS NOT NULL",
+                       message);
+        const int events = CopyTable("analytics",
+                                     "INSERT INTO main.analytics (seq, name, level, completed, score, time)"
+                                     " SELECT seq, name, level, completed, score, time FROM source.analytics"
+                                     " WHERE name IS NOT NULL AND level IS NOT NULL AND time IS NOT NULL",
+                                     message);
+        if (rc == SQLITE_OK) rc = events;
+        Exec(db, "DETACH DATABASE source");
+        return rc;
+    }
+
+    static bool ReadOnlyFolder(const std::string& file) {
+        const fs::path folder = fs::path(file).parent_path();
+        return ::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0;
+    }
+
+    int Attach(const std::string& uri, std::string& message) {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS source", -1, &s, nullptr);
+        if (rc == SQLITE_OK) {
+            BindText(s, 1, uri);
+            rc = sqlite3_step(s) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+        }
+        sqlite3_finalize(s);
+        // The file is read only when it is used; a file SQLite cannot read shows here.
+        if (rc == SQLITE_OK) rc = Exec(db, "SELECT count(*) FROM source.sqlite_master");
         if (rc != SQLITE_OK) {
-            message = ErrorOf(from, rc);
-            sqlite3_close(from);
-            return rc;
+            message = Error();
+            Exec(db, "DETACH DATABASE source");
         }
-        sqlite3_busy_timeout(from, BUSY_TIMEOUT_MS);
-        sqlite3_backup* backup = sqlite3_backup_init(db, "main", from, "main");
-        if (backup) {
-            rc = sqlite3_backup_step(backup, -1);
-            if (rc == SQLITE_DONE) rc = SQLITE_OK;
-            sqlite3_backup_finish(backup);
-        } else {
-            rc = sqlite3_errcode(db);
+        return rc;
+    }
+
+    // Copies one table of the attached file, when the file has it; a table that cannot be
+    // read as the game's is left out, and `message` says so.
+    int CopyTable(const char* table, const char* sql, std::string& message) {
+        sqlite3_stmt* s = nullptr;
+        const std::string existsSql = std::string("SELECT 1 FROM source.sqlite_master WHERE name = '") + table + "'";
+        bool exists = false;
+        int rc = sqlite3_prepare_v2(db, existsSql.c_str(), -1, &s, nullptr);
+        if (rc == SQLITE_OK) {
+            const int step = sqlite3_step(s);
+            exists = step == SQLITE_ROW;
+            if (step != SQLITE_ROW && step != SQLITE_DONE) rc = step;
         }
-        if (rc != SQLITE_OK) message = sqlite3_errstr(rc);
-        sqlite3_close(from);
+        sqlite3_finalize(s);
+        if (rc == SQLITE_OK && exists) rc = Exec(db, sql);
+        if (rc != SQLITE_OK && message.empty()) message = std::string("cannot read its ") + table + ": " + Error();
         return rc;
     }
 };
@@ -259,7 +423,11 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, ErrorHan
     if (!folder.empty()) fs::create_directories(folder, ec); // a failure shows when opening
 
     std::string message;
-    int rc = impl.OpenFile(message);
+    int rc = SQLITE_BUSY;
+    if (!impl.TakeLock())
+        message = "the progress is in use by another copy of the game";
+    else
+        rc = impl.OpenFile(message);
     if (IsCorruption(rc)) {
         impl.movedAside = MoveAside(path);
         if (!impl.movedAside.empty()) {
@@ -273,9 +441,13 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, ErrorHan
     }
     impl.persistent = rc == SQLITE_OK;
     if (!impl.persistent) {
-        std::string ignored;
-        impl.OpenCopyInMemory(IsCorruption(rc) ? std::string() : path, ignored);
+        std::string unread;
+        std::error_code exists;
+        const bool readable = !IsCorruption(rc) && fs::exists(path, exists);
+        impl.OpenCopyInMemory(readable ? path : std::string(), unread);
+        if (!unread.empty()) message += "; " + unread;
         store->ReportFailure("cannot save to " + path + " (" + message + "): the game runs on without saving");
+        impl.ReleaseLock();
     }
     return store;
 }

@@ -5,6 +5,8 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Scene.h"
 #include "support/TestGame.h"
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -129,6 +131,88 @@ TEST(InputWithoutSystemTest, NothingIsPressedAndPushingIsRefused) {
     EXPECT_FALSE(Input::GetPointer());
     EXPECT_FALSE(Input::GetPointerDown());
     EXPECT_THROW(Input::Push(0, PointerEventType::Down, 0, 0), InvalidOperationError);
+}
+
+} // namespace
+
+namespace {
+
+std::string FaultsOf(InputQueue& queue, const std::string& script) {
+    try {
+        queue.ParseScript(script, "bad.txt");
+    } catch (const InvalidDataError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+TEST_F(InputScriptTest, CoordinatesBeyondAnyScreenAreRefusedWithTheirLine) {
+    // Each would reach the thief as an infinite or absurd drag.
+    for (const char* coordinate : {"1e39", "-1e39", "inf", "nan", "2e6", "1e300"}) {
+        SCOPED_TRACE(coordinate);
+        const std::string what = FaultsOf(input.Queue(), std::string("0 down 10 10\n1 move ") + coordinate + " 300\n");
+        EXPECT_NE(what.find("bad.txt:2:"), std::string::npos) << what;
+        EXPECT_EQ(input.Queue().Pending(), 0u);
+    }
+    EXPECT_EQ(FaultsOf(input.Queue(), "0 down -1000 999999\n"), "") << "far off screen is still a place";
+    input.Queue().Clear();
+}
+
+TEST_F(InputScriptTest, ManyBadLinesShowTheFirstTwentyAndHowManyThereWere) {
+    std::string script;
+    for (int i = 0; i < 500; ++i)
+        script += "oops\n";
+    const std::string what = FaultsOf(input.Queue(), script);
+    EXPECT_NE(what.find("bad.txt:20:"), std::string::npos);
+    EXPECT_EQ(what.find("bad.txt:21:"), std::string::npos);
+    EXPECT_NE(what.find("500 bad lines"), std::string::npos) << what;
+}
+
+TEST_F(InputScriptTest, ANulByteShowsInTheMessageWithoutCuttingIt) {
+    const std::string what = FaultsOf(input.Queue(), std::string("0 do\0wn 1 2\n1 jump 1 2\n", 23));
+    // The message is printed as a C string: all of it must come before any NUL.
+    EXPECT_EQ(what.find('\0'), std::string::npos);
+    EXPECT_NE(what.find("\\x00"), std::string::npos) << what;
+    EXPECT_NE(what.find("bad.txt:2:"), std::string::npos) << what;
+}
+
+TEST_F(InputScriptTest, AByteOrderMarkIsSkippedAndAFolderIsNoScript) {
+    input.Queue().ParseScript("\xEF\xBB\xBF"
+                              "0 down 40 60\n1 up 40 60\n",
+                              "bom.txt");
+    EXPECT_EQ(input.Queue().Pending(), 2u);
+    input.Queue().Clear();
+    const auto folder = std::filesystem::temp_directory_path();
+    EXPECT_THROW(input.Queue().LoadScript(folder.string()), FileNotFoundError);
+}
+
+TEST_F(InputScriptTest, AnUnsortedScriptPlaysInFrameOrderAndLineOrderWithinAFrame) {
+    // Frames from a scrambled sequence, several lines each; x numbers the lines.
+    std::string script;
+    std::vector<PointerEvent> expected;
+    for (int i = 0; i < 3000; ++i) {
+        const int frame = (i * 7919) % 1000;
+        script += std::to_string(frame) + " move " + std::to_string(i) + " 0\n";
+        expected.push_back({frame, PointerEventType::Move, {static_cast<float>(i), 0}});
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const PointerEvent& a, const PointerEvent& b) { return a.frame < b.frame; });
+    input.Queue().Push(500, PointerEventType::Down, -1, 0); // queued before: first of its frame
+    input.Queue().ParseScript(script, "scrambled.txt");
+    std::vector<PointerEvent> due;
+    input.Queue().TakeDue(1000, due);
+    ASSERT_EQ(due.size(), expected.size() + 1);
+    size_t e = 0;
+    for (size_t i = 0; i < due.size(); ++i) {
+        if (due[i].position.x == -1) {
+            EXPECT_EQ(due[i].frame, 500);
+            EXPECT_TRUE(i == 0 || due[i - 1].frame < 500);
+            continue;
+        }
+        ASSERT_EQ(due[i].frame, expected[e].frame) << i;
+        ASSERT_EQ(due[i].position.x, expected[e].position.x) << i;
+        ++e;
+    }
 }
 
 } // namespace

@@ -105,6 +105,50 @@ TEST_F(RenderAssetsTest, MalformedAssetsNameTheirFault) {
     }
 }
 
+TEST_F(RenderAssetsTest, NumbersBeyondWhatAMeshOrMaterialCanHoldAreRefusedByField) {
+    struct Case {
+        const char* json;
+        const char* field;
+    };
+    const Case meshes[] = {
+        {R"({ "primitive": "Sphere", "segments": 3.2e20 })", "segments"},
+        {R"({ "primitive": "Sphere", "segments": 100000, "rings": 100000 })", "100000"},
+        {R"({ "primitive": "Capsule", "rings": 100000 })", "rings"},
+        {R"({ "primitive": "Cylinder", "segments": -4 })", "segments"},
+        {R"({ "primitive": "Plane", "subdivisions": 1e9 })", "subdivisions"},
+        {R"({ "primitive": "Sphere", "radius": 1e39 })", "radius"},
+        {R"({ "positions": [[0,0,0],[1e39,0,0],[0,1,0]], "indices": [0, 1, 2] })", "positions"},
+    };
+    for (const Case& c : meshes) {
+        Mesh m;
+        try {
+            MeshLoader::FromJson(nlohmann::json::parse(c.json), "Meshes/Huge", m);
+            ADD_FAILURE() << c.json << " was accepted";
+        } catch (const InvalidDataError& e) {
+            EXPECT_NE(std::string(e.what()).find("Meshes/Huge"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
+        }
+    }
+    const Case materials[] = {{R"({ "renderQueue": 1e12 })", "renderQueue"},
+                              {R"({ "floats": { "_Arc2": 1e39 } })", "_Arc2"},
+                              {R"({ "color": [1, 1e40, 0] })", "color"}};
+    for (const Case& c : materials) {
+        Material m;
+        try {
+            MaterialLoader::FromJson(nlohmann::json::parse(c.json), "Materials/Huge", m);
+            ADD_FAILURE() << c.json << " was accepted";
+        } catch (const InvalidDataError& e) {
+            EXPECT_NE(std::string(e.what()).find("Materials/Huge"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
+        }
+    }
+    // The largest shapes still build.
+    Mesh big;
+    MeshLoader::FromJson(nlohmann::json::parse(R"({ "primitive": "Sphere", "segments": 512, "rings": 512 })"),
+                         "Meshes/Big", big);
+    EXPECT_GT(big.positions.size(), 512u * 512u);
+}
+
 TEST_F(RenderAssetsTest, ObjFacesBecomeTrianglesInTheLeftHandedWorld) {
     Mesh m;
     MeshLoader::FromObj("# a unit square facing the reader of a right-handed file (+z)\n"

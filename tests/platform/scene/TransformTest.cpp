@@ -1,7 +1,11 @@
 // World and local values through a parent chain, Euler angles and look-at.
 #include "platform/scene/Scene.h"
+#include <cmath>
+#include <functional>
 #include <glm/gtc/epsilon.hpp>
 #include <gtest/gtest.h>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -102,6 +106,55 @@ TEST(TransformTest, FindWalksAPathOfNames) {
     EXPECT_EQ(root.GetTransform().Find("Body/Head"), &head.GetTransform());
     EXPECT_EQ(root.GetTransform().Find("Head"), nullptr);
     EXPECT_EQ(root.GetTransform().Find("Body/Nose"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TransformTest, AValueThatIsNoNumberIsRefusedAndReported) {
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        std::function<void(Transform&)> set;
+    };
+    const std::vector<Case> cases = {
+        {"position",
+         [&](Transform& t) {
+             t.SetPosition({nan, 0, 0});
+         }},
+        {"local position",
+         [&](Transform& t) {
+             t.SetLocalPosition({0, inf, 0});
+         }},
+        {"rotation", [&](Transform& t) { t.SetRotation(glm::quat(nan, 0, 0, 0)); }},
+        {"euler angles",
+         [&](Transform& t) {
+             t.SetEulerAngles({0, inf, 0});
+         }},
+        {"scale",
+         [&](Transform& t) {
+             t.SetLocalScale({1, 1, nan});
+         }},
+        {"translation",
+         [&](Transform& t) {
+             t.Translate({-inf, 0, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        Transform& t = scene.CreateObject("Thief").GetTransform();
+        t.SetPosition({1, 2, 3});
+        t.SetEulerAngles({0, 30, 0});
+        const glm::mat4 before = t.LocalToWorld();
+        const int refused = Transform::RefusedValueCount();
+        c.set(t);
+        EXPECT_EQ(Transform::RefusedValueCount(), refused + 1);
+        EXPECT_EQ(scene.ErrorCount(), 1);
+        EXPECT_TRUE(t.LocalToWorld() == before) << "it keeps its last good value";
+    }
 }
 
 } // namespace

@@ -400,3 +400,113 @@ TEST_F(SqliteStoreTest, AStoreThatPermissionsForbidIsLeftAlone) {
 }
 
 } // namespace
+
+namespace {
+
+// A file made by another program, or another version: its tables are not the game's.
+void MakeForeignStore(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+}
+
+TEST_F(SqliteStoreTest, AStoreOfAnotherShapeIsReadButNeverWritten) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        int coinsRead;
+    };
+    const std::vector<Case> cases = {
+        {"no primary key", "CREATE TABLE settings (key TEXT, value); INSERT INTO settings VALUES ('coin', 730);", 730},
+        {"more columns",
+         "CREATE TABLE settings (key TEXT PRIMARY KEY, value, note TEXT);"
+         "INSERT INTO settings VALUES ('coin', 730, 'x');",
+         730},
+        {"other columns",
+         "CREATE TABLE settings (name TEXT PRIMARY KEY, amount);"
+         "INSERT INTO settings VALUES ('coin', 730);",
+         0},
+        {"a view",
+         "CREATE TABLE data (key TEXT, value); INSERT INTO data VALUES ('coin', 730);"
+         "CREATE VIEW settings AS SELECT key, value FROM data;",
+         730},
+        {"a foreign analytics table",
+         "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+         "INSERT INTO settings VALUES ('coin', 730); CREATE TABLE analytics (id INTEGER PRIMARY KEY, payload);",
+         730},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& name : folder.Files())
+            std::filesystem::remove(folder.path / name);
+        failures.seen.clear();
+        MakeForeignStore(path, c.sql);
+        const std::string bytes = ReadBytes(path);
+
+        auto store = Open();
+        EXPECT_FALSE(store->IsPersistent());
+        ASSERT_EQ(failures.seen.size(), 1u) << "said once";
+        EXPECT_NE(failures.seen[0].find("without saving"), std::string::npos) << failures.seen[0];
+        EXPECT_EQ(store->GetInt("coin"), c.coinsRead);
+        EXPECT_TRUE(store->SetInt("coin", 5));
+        AnalyticsEvent event;
+        event.name = "level_started";
+        event.level = "1";
+        EXPECT_TRUE(store->Append(event));
+        EXPECT_EQ(failures.seen.size(), 1u) << "writes in memory are not failures";
+        store.reset();
+        EXPECT_TRUE(ReadBytes(path) == bytes) << "the file is as it was";
+        EXPECT_TRUE(store_test::ReadBytes(path + "-wal").empty());
+    }
+}
+
+TEST_F(SqliteStoreTest, ASecondCopyOfTheGameNeverSavesOverTheFirst) {
+    auto first = Open();
+    ASSERT_TRUE(first->IsPersistent());
+    first->SetInt("coin", 100);
+    {
+        auto again = Open();
+        EXPECT_TRUE(again->IsPersistent()) << "stores of one process share its lock";
+    }
+
+    // Another process is another copy of the game.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Failures seen;
+        auto second = SqliteStore::Open(path, seen.Handler());
+        const bool refused =
+            !second->IsPersistent() && seen.seen.size() == 1 && seen.seen[0].find("another copy") != std::string::npos;
+        const bool readsTheProgress = second->GetInt("coin") == 100;
+        second->SetInt("coin", 7);
+        ::_exit(refused && readsTheProgress ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    first->SetInt("coin", 180);
+    first.reset();
+    EXPECT_EQ(Open()->GetInt("coin"), 180) << "the first copy's saves stand";
+}
+
+TEST_F(SqliteStoreTest, AReadOnlyStoreInAReadOnlyFolderIsStillRead) {
+    Open()->SetInt("coin", 640);
+    const std::string bytes = ReadBytes(path);
+    using std::filesystem::perms;
+    std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
+    std::filesystem::permissions(folder.path, perms::owner_read | perms::owner_exec | perms::group_read |
+                                                  perms::group_exec | perms::others_read | perms::others_exec);
+    const int status = RunAsOrdinaryUser(folder.path.string(), W_OK, [&] {
+        Failures seen;
+        auto store = SqliteStore::Open(path, seen.Handler());
+        return !store->IsPersistent() && seen.seen.size() == 1 && store->GetInt("coin") == 640;
+    });
+    std::filesystem::permissions(folder.path, perms::owner_all);
+    std::filesystem::permissions(path, perms::owner_read | perms::owner_write);
+    if (status == SKIPPED) GTEST_SKIP() << "permissions do not bind any user this test can be";
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(ReadBytes(path) == bytes) << "the store is unchanged";
+}
+
+} // namespace
