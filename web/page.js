@@ -104,16 +104,20 @@
 
   // Hidden tab: the game and its sound pause; back again, they go on from where they were.
   var resumed = false;
+  // The frame loop exists once the game's main has started it (not while the page loads).
+  function frameLoop() {
+    return typeof Browser !== 'undefined' && Browser.mainLoop && Browser.mainLoop.func ? Browser.mainLoop : null;
+  }
   Module.ppTakeResumed = function () { var r = resumed; resumed = false; return r ? 1 : 0; };
   document.addEventListener('visibilitychange', function () {
     if (document.hidden) {
-      if (typeof Browser !== 'undefined' && Browser.mainLoop) Browser.mainLoop.pause();
+      if (frameLoop()) frameLoop().pause();
       audioContexts().forEach(function (ctx) { ctx.suspend(); });
       window.pickpocket.paused = true;
       Module.ppKeepSaves();
     } else {
       resumed = true;
-      if (typeof Browser !== 'undefined' && Browser.mainLoop) Browser.mainLoop.resume();
+      if (frameLoop()) frameLoop().resume();
       unlockAudio();
       window.pickpocket.paused = false;
     }

@@ -115,23 +115,29 @@ async function drag(page, touch, fromX, toX, y, ms) {
     }
     console.log(`after sweeping: ${s.gameState}, ${s.coins} coins saved (${s.coins - menu.coins} stolen)`);
     if (s.errors > 0) fail(`the game reported ${s.errors} errors`);
-    const saved = s.coins;
-    await new Promise((r) => setTimeout(r, 500)); // the browser's write of the last change
 
-    // 5. Reload: the saves come back from the browser's storage.
+    // 5. Reload: the saves come back from the browser's storage. The tab is hidden first, so
+    //    that the game stops and nothing is stolen between reading the coins and the reload.
+    const other = await browser.newPage();
+    await other.bringToFront();
+    const stopped = await waitFor(page, 'the pause', (t) => t.paused, 5000);
+    await new Promise((r) => setTimeout(r, 1000)); // the browser's write of the last change
+    const still = await status(page);
+    if (still.frame !== stopped.frame) fail(`the hidden page went on from frame ${stopped.frame} to ${still.frame}`);
+    const saved = still.coins;
     await page.reload({ waitUntil: 'load' });
+    await page.bringToFront();
     const again = await waitFor(page, 'the menu after the reload', (t) => t.ready && t.uiState === 'MainMenu', 60000);
     console.log(`after the reload: ${again.coins} coins saved, launch ${again.launches}`);
     if (again.launches !== menu.launches + 1) fail(`the launch count is ${again.launches}, not ${menu.launches + 1}`);
     if (again.coins !== saved) fail(`the saved coins are ${again.coins}, not ${saved}`);
 
     // 6. Hidden, the game stops; shown again, it goes on without counting the pause.
-    const other = await browser.newPage();
     await other.bringToFront();
     const hidden = await waitFor(page, 'the pause', (t) => t.paused, 5000);
     await new Promise((r) => setTimeout(r, 1000));
-    const still = await status(page);
-    if (still.frame !== hidden.frame) fail(`the hidden page went on from frame ${hidden.frame} to ${still.frame}`);
+    const frozen = await status(page);
+    if (frozen.frame !== hidden.frame) fail(`the hidden page went on from frame ${hidden.frame} to ${frozen.frame}`);
     await page.bringToFront();
     const back = await waitFor(page, 'the game to go on', (t) => !t.paused && t.frame > hidden.frame + 1, 10000);
     if (back.time - hidden.time > 1) fail(`the pause counted as game time: ${hidden.time} -> ${back.time}`);
