@@ -92,10 +92,12 @@ async function drag(page, touch, fromX, toX, y, ms) {
     console.log(`started at frame ${started.frame}`);
 
     // 3. Steer with drags: to the right, the thief moves one way; to the left, back the other.
+    //    The drag back is half as long and leaves him near the middle of the street, clear of
+    //    the first level's spikes by the left edge, so the level is still running for the picture.
     const x0 = (await status(page)).thiefX;
     await drag(page, touch, cx, cx + 120, cy, STEER_MS);
     const x1 = (await status(page)).thiefX;
-    await drag(page, touch, cx, cx - 120, cy, STEER_MS);
+    await drag(page, touch, cx, cx - 60, cy, STEER_MS);
     const x2 = (await status(page)).thiefX;
     console.log(`thief x: ${x0.toFixed(2)} -> right drag ${x1.toFixed(2)} -> left drag ${x2.toFixed(2)}`);
     if (!(Math.abs(x1 - x0) > 0.3 && Math.sign(x1 - x0) !== Math.sign(x2 - x1) && Math.abs(x2 - x1) > 0.3))
