@@ -81,6 +81,8 @@ public:
     // Leaves the end screen: banks the bonus and destroys the level and the thief.
     void EndSession();
     void SpawnVfx(const std::string& key, glm::vec3 pos, float duration, Transform* parent);
+    // Whether the level is being played: thefts, hits, hazards and chases count only then.
+    bool InPlay() const { return gameState == GameState::InGame; }
     // A light haptic tick for a theft, a hit or a death, when the player has haptics on.
     void HapticImpact() const;
     // Changes the game state and traces the change; everything that sets the state goes through here.

@@ -50,14 +50,12 @@ void CharInteractor::Start() {
     LoadManagers();
 }
 
-bool CharInteractor::InPlay() const { return gameplayManager->gameState == GameState::InGame; }
-
 void CharInteractor::OnTriggerEnter(Collider& other) {
     GameObject& object = other.GetGameObject();
     if (activeTriggerObject == &object) return;
     // Before the start, during the win run and once dead he touches nothing that counts; the
     // finish line keeps its own check.
-    if (!InPlay() && !object.CompareTag("FinishLine")) return;
+    if (!gameplayManager->InPlay() && !object.CompareTag("FinishLine")) return;
     if (object.CompareTag("Oil"))
         movement->StartSlow();
     else if (object.CompareTag("FinishLine"))
@@ -83,7 +81,7 @@ void CharInteractor::OnTriggerExit(Collider& other) {
 void CharInteractor::OnCollisionEnter(const Collision& collision) {
     GameObject& object = collision.gameObject;
     if (activeCollisionObject == &object) return;
-    if (!InPlay()) return;
+    if (!gameplayManager->InPlay()) return;
     if (object.CompareTag("Trap")) {
         gameplayManager->Die(DeathCause::Trap);
     } else if (object.CompareTag("Barrier")) {

@@ -60,8 +60,6 @@ private:
     static constexpr float CHASE_DELAY_MAX = 0.7f;
     static constexpr float MUD_LINGER_SECONDS = 3;
 
-    // Thefts, bumps, barriers, oil and traps count only while the level is being played.
-    bool InPlay() const;
     void Bump(GameObject& botObject);
     void GrowBackpack();
 };

@@ -135,7 +135,7 @@ void CharMovement::GetHit() {
 }
 
 void CharMovement::Stumble() {
-    if (isStumble || gameplayManager->gameState != GameState::InGame) return;
+    if (isStumble || !gameplayManager->InPlay()) return;
     isStumble = true;
     moveSpeed *= STUMBLE_SLOWDOWN;
     GetScene().GetTrace().Event("stumble");
@@ -151,8 +151,7 @@ void CharMovement::Stumble() {
     GetHit();
     // The hit that takes his last point has started the death animation: the stumble must not
     // replace it.
-    if (gameplayManager->gameState == GameState::InGame)
-        animator->SetAnimation(AnimationType::Stumble, -1, true, false, false, 0);
+    if (gameplayManager->InPlay()) animator->SetAnimation(AnimationType::Stumble, -1, true, false, false, 0);
 }
 
 void CharMovement::StartSlow() {

@@ -156,7 +156,7 @@ GameplayManager* Bot::Gameplay() const {
 
 bool Bot::LevelInPlay() const {
     GameplayManager* gameplay = Gameplay();
-    return !gameplay || gameplay->gameState == GameState::InGame;
+    return !gameplay || gameplay->InPlay();
 }
 
 BotState Bot::StateAfterFall() const {

@@ -9,10 +9,6 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-constexpr float DEG_TO_RAD = 0.017453292f;
-}
-
 void Knockdown::VisitFields(FieldVisitor& v) {
     v("fallSeconds", fallSeconds);
     v("tipAngle", tipAngle);
@@ -52,6 +48,6 @@ void Knockdown::Update() {
     elapsed = std::min(fallSeconds, elapsed + GetScene().Clock().deltaTime);
     // Falls faster as it goes, like a board tipping over.
     const float angle = tipAngle * direction * Easing::Evaluate(Ease::InQuad, elapsed / fallSeconds);
-    const glm::quat turn = glm::angleAxis(angle * DEG_TO_RAD, axis);
+    const glm::quat turn = glm::angleAxis(glm::radians(angle), axis);
     GetTransform().SetPositionAndRotation(pivot + turn * (startPosition - pivot), turn * startRotation);
 }
