@@ -2,6 +2,7 @@
 // their idle and walk variants, chasers running, cops and the thief) each advance their state
 // machine, pose their bones, and compute the skin matrices of every renderer they wear, as the
 // renderer does before drawing. Reports allocations per frame, which must be zero.
+#include "AllocationCounter.h"
 #include "core/GameComponents.h"
 #include "platform/PlatformComponents.h"
 #include "platform/anim/Animator.h"
@@ -9,7 +10,6 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
-#include "AllocationCounter.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <new>
@@ -19,8 +19,9 @@ namespace {
 
 constexpr int CHARACTERS = 60;
 constexpr float FRAME = 1.0f / 60;
-const char* const STATES[] = {"Idle", "Walk1", "Walk2", "Walk3", "Walk4", "IdleBot1", "IdleBot2", "IdleBot3",
-                              "IdleBot4", "IdleBot5", "IdleBot6", "IdleBot7", "Running", "Angry1", "Dance2"};
+const char* const STATES[] = {"Idle",     "Walk1",    "Walk2",    "Walk3",    "Walk4",
+                              "IdleBot1", "IdleBot2", "IdleBot3", "IdleBot4", "IdleBot5",
+                              "IdleBot6", "IdleBot7", "Running",  "Angry1",   "Dance2"};
 
 struct Crowd {
     Scene scene{3};
@@ -40,7 +41,8 @@ struct Crowd {
         auto thief = Template::Load("Characters/Prefabs/Thief");
         for (int i = 0; i < CHARACTERS; ++i) {
             const auto& t = i == 0 ? thief : (i % 6 == 0 ? cop : pedestrian);
-            GameObject& o = scene.Instantiate(*t, glm::vec3((i % 10) * 1.5f, 0, (i / 10) * 3.0f), glm::quat(1, 0, 0, 0));
+            GameObject& o =
+                scene.Instantiate(*t, glm::vec3((i % 10) * 1.5f, 0, (i / 10) * 3.0f), glm::quat(1, 0, 0, 0));
             scene.Frame(FRAME); // starts: pedestrians are dressed here
             auto* a = o.GetComponent<Animator>();
             a->Play(STATES[i % (sizeof STATES / sizeof STATES[0])], 0, (i % 7) / 7.0f);
@@ -53,7 +55,8 @@ struct Crowd {
     }
 
     void Frame() {
-        for (Animator* a : animators) a->Evaluate(FRAME);
+        for (Animator* a : animators)
+            a->Evaluate(FRAME);
         for (SkinnedMeshRenderer* r : renderers)
             if (r->mesh) {
                 r->ComputeSkinMatrices(skin);
@@ -71,7 +74,8 @@ void BM_AnimateAndSkinSixtyCharacters(benchmark::State& state) {
         allocated += allocations.load() - before;
     }
     state.counters["renderers"] = static_cast<double>(crowd.renderers.size());
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AnimateAndSkinSixtyCharacters)->Unit(benchmark::kMicrosecond);
 

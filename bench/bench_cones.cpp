@@ -2,6 +2,7 @@
 // 0.2 s and redraws its fan (90°, one ray per degree, three bisection steps per edge) after
 // every frame. Frames of 1/60 s; the street without cones is measured too, so the cones' share
 // is the difference. Reports the frame time per cone and heap allocations per frame.
+#include "AllocationCounter.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Mesh.h"
@@ -9,7 +10,6 @@
 #include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
 #include "world/FieldOfView.h"
-#include "AllocationCounter.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <new>

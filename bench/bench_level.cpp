@@ -3,6 +3,7 @@
 // a second of game time. Reports simulated frames per second, and heap allocations in steady
 // frames: frames of play in which nothing was created or destroyed and nothing was stolen, hit
 // or slowed.
+#include "AllocationCounter.h"
 #include "app/Autopilot.h"
 #include "core/GameComponents.h"
 #include "core/GameplayManager.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/UiEventSystem.h"
 #include "platform/window/Screen.h"
 #include "player/CharMovement.h"
-#include "AllocationCounter.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <new>
@@ -50,7 +50,8 @@ struct Game {
         Screen::Reset();
         RootManager::Clear();
         PlayerPreferences::Bind(&store);
-        while (PlayerPreferences::Instance().GetLevel() < DENSEST_LEVEL) PlayerPreferences::Instance().IncreaseLevel();
+        while (PlayerPreferences::Instance().GetLevel() < DENSEST_LEVEL)
+            PlayerPreferences::Instance().IncreaseLevel();
         physics.LoadSettings();
         scene.AddSystem(input);
         scene.AddSystem(ui);
@@ -96,7 +97,8 @@ void BM_AutopilotOnTheDensestStreet(benchmark::State& state) {
     Autopilot* pilot = nullptr;
     Game game(pilot);
     // Into play: the level is built, the menu appears, the autopilot taps start.
-    while (!RootManager::gameplayManager || RootManager::gameplayManager->gameState != GameState::InGame) game.Frame();
+    while (!RootManager::gameplayManager || RootManager::gameplayManager->gameState != GameState::InGame)
+        game.Frame();
 
     long long frames = 0, steadyFrames = 0, steadyAllocations = 0, playFrames = 0, cleanFrames = 0;
     for (auto _ : state) {

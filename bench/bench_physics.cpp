@@ -1,6 +1,7 @@
 // The cost of one physics step with its callbacks, in a street like the game's: pedestrians
 // (capsules whose velocity is set every step) wander among static boxes and trigger volumes,
 // bump into them and into each other, and hear every entry, exit and contact.
+#include "AllocationCounter.h"
 #include "platform/core/GameClock.h"
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
@@ -8,7 +9,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
-#include "AllocationCounter.h"
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // The cost of the frame loop: dispatching the per-frame and per-step hooks to 10,000 behaviours,
 // and keeping 10,000 delayed calls pending. Reports heap allocations per frame as well.
+#include "AllocationCounter.h"
 #include "core/AnimationManager.h"
 #include "core/RootManager.h"
 #include "platform/scene/Scene.h"
-#include "AllocationCounter.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <new>
@@ -25,8 +25,10 @@ constexpr int BEHAVIOURS = 10000;
 // One frame of 0.02 s runs exactly one fixed step: three hook calls a behaviour a frame.
 void BM_HookDispatch(benchmark::State& state) {
     Scene scene;
-    for (int i = 0; i < BEHAVIOURS; ++i) scene.CreateObject("ticker").AddComponent<Ticker>();
-    for (int i = 0; i < 3; ++i) scene.Frame(0.02f);
+    for (int i = 0; i < BEHAVIOURS; ++i)
+        scene.CreateObject("ticker").AddComponent<Ticker>();
+    for (int i = 0; i < 3; ++i)
+        scene.Frame(0.02f);
     const long long before = allocations.load();
     long long frames = 0;
     for (auto _ : state) {
@@ -34,7 +36,8 @@ void BM_HookDispatch(benchmark::State& state) {
         ++frames;
     }
     const double hooks = static_cast<double>(frames) * BEHAVIOURS * 3;
-    state.counters["ns_per_hook"] = benchmark::Counter(hooks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_hook"] =
+        benchmark::Counter(hooks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_HookDispatch)->Unit(benchmark::kMicrosecond);
@@ -46,7 +49,8 @@ void BM_PendingDelayedCalls(benchmark::State& state) {
     scene.Frame(0.02f);
     int ran = 0;
     // Far enough in the future that none comes due while measuring.
-    for (int i = 0; i < BEHAVIOURS; ++i) manager.CallAfter([&ran] { ++ran; }, 1e6f);
+    for (int i = 0; i < BEHAVIOURS; ++i)
+        manager.CallAfter([&ran] { ++ran; }, 1e6f);
     scene.Frame(0.02f);
     const long long before = allocations.load();
     long long frames = 0;
@@ -54,8 +58,8 @@ void BM_PendingDelayedCalls(benchmark::State& state) {
         scene.Frame(0.02f);
         ++frames;
     }
-    state.counters["ns_per_call_per_frame"] =
-        benchmark::Counter(static_cast<double>(frames) * BEHAVIOURS, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_call_per_frame"] = benchmark::Counter(
+        static_cast<double>(frames) * BEHAVIOURS, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
     RootManager::Clear();
 }

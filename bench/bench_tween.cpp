@@ -2,12 +2,12 @@
 // has: positions, scales, whole turns, colours and numbers through getters and setters, paths,
 // and sequences. Endless loops keep every tween running for the whole measurement, and a
 // replaced operator new counts allocations: a steady frame must make none.
+#include "AllocationCounter.h"
 #include "platform/render/Material.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenEngine.h"
 #include "platform/tween/Tweens.h"
-#include "AllocationCounter.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
@@ -29,7 +29,8 @@ struct Busy {
     explicit Busy(int count) {
         numbers.resize(count);
         colours.resize(count, glm::vec4(1.0f));
-        for (int i = 0; i < count; ++i) materials.push_back(std::make_shared<Material>());
+        for (int i = 0; i < count; ++i)
+            materials.push_back(std::make_shared<Material>());
         for (int i = 0; i < count; ++i) {
             Transform& t = scene.CreateObject("Icon").GetTransform();
             const float d = 0.5f + 0.01f * static_cast<float>(i % 50);
@@ -63,14 +64,16 @@ struct Busy {
             }
             }
         }
-        for (int i = 0; i < WARM_UP_FRAMES; ++i) scene.Frame(FRAME);
+        for (int i = 0; i < WARM_UP_FRAMES; ++i)
+            scene.Frame(FRAME);
     }
 };
 
 void BM_RunningTweens(benchmark::State& state) {
     Busy busy(static_cast<int>(state.range(0)));
     const long long before = allocations.load();
-    for (auto _ : state) busy.scene.Frame(FRAME);
+    for (auto _ : state)
+        busy.scene.Frame(FRAME);
     const long long made = allocations.load() - before;
     state.counters["running"] = static_cast<double>(busy.engine.ActiveCount());
     state.counters["allocs_per_frame"] = static_cast<double>(made) / static_cast<double>(state.iterations());

@@ -3,6 +3,7 @@
 // collection of the canvas's draws (layout included), a tap's hit test, and a label whose
 // number changes every frame (the coin counter counting up). Reports draws, graphics and
 // allocations per frame; a steady frame must allocate nothing.
+#include "AllocationCounter.h"
 #include "platform/PlatformComponents.h"
 #include "platform/render/Mesh.h"
 #include "platform/resources/Template.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEventSystem.h"
 #include "platform/window/Screen.h"
-#include "AllocationCounter.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <new>

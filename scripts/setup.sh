@@ -9,6 +9,7 @@ PACKAGES=(
   libglm-dev libbullet-dev libopenal-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libstb-dev
   fonts-dejavu-core xvfb xauth mesa-utils libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev python3 # fuzzing (scripts/fuzz.sh) and the reliability campaigns
+  clang-format-14 # the house style (scripts/check-format.sh), pinned: other versions format differently
 )
 # Generators of the art and sound in assets/ (only needed to regenerate them).
 if [ "${1:-}" = "--tools" ]; then

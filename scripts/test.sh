@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and its tests with AddressSanitizer and
+# Installs what is missing, checks the house style, builds the game and its tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs every test through CTest, then a few seconds of the fuzzers,
 # the crash campaign and the soak, then the browser test (scripts/web-test.sh). Exits non-zero
 # on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# The house style first: it takes a second and fails before a long build.
+scripts/check-format.sh
 JOBS=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPP_SANITIZE=ON -DPP_BUILD_BENCH=ON >/dev/null
 cmake --build build/test -j "$JOBS"

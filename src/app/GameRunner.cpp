@@ -78,7 +78,8 @@ int GameRunner::Run() {
     }
     // A screenshot needs no display: it renders off-screen.
     if (!options.headless && !Window::HasDisplay() && options.screenshotFile.empty()) {
-        std::fprintf(stderr, "No display found (DISPLAY and WAYLAND_DISPLAY are unset): running the headless autopilot demo.\n");
+        std::fprintf(
+            stderr, "No display found (DISPLAY and WAYLAND_DISPLAY are unset): running the headless autopilot demo.\n");
         options.headless = true;
         options.autopilot = true;
         if (!options.frames && !options.levels) options.levels = 3;
@@ -87,7 +88,8 @@ int GameRunner::Run() {
     Screen::SetSize(options.width, options.height);
     if (options.safeArea) {
         const std::vector<int>& a = *options.safeArea;
-        Screen::SetSafeArea(ScreenRect{static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]), static_cast<float>(a[3])});
+        Screen::SetSafeArea(ScreenRect{static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]),
+                                       static_cast<float>(a[3])});
     }
     // Pointer input: the window, the --input script and the autopilot share one queue.
     // The run's parts live on the heap: in a browser the page's frame loop outlives this call.
@@ -164,7 +166,8 @@ bool GameRunner::HitNonFiniteValue() const {
 
 bool GameRunner::ShouldStop(long long frame) const {
     if (options.frames && frame >= *options.frames) return true;
-    if (options.levels && RootManager::levelManager && RootManager::levelManager->FinishedLevelCount() >= *options.levels)
+    if (options.levels && RootManager::levelManager &&
+        RootManager::levelManager->FinishedLevelCount() >= *options.levels)
         return true;
     return false;
 }
@@ -193,7 +196,7 @@ int GameRunner::RunHeadless(Scene& scene, FrameStats& stats) {
     if (safetyStopReached) std::fprintf(stderr, "stopped by the safety limit after %lld frames\n", frame);
     const int levels = RootManager::levelManager ? RootManager::levelManager->FinishedLevelCount() : 0;
     if (options.autopilot || !options.frames)
-        std::printf("ran %lld frames (%.1f s of game time), %d levels finished, %d errors\n", frame,
-                    scene.Clock().time, levels, scene.ErrorCount());
+        std::printf("ran %lld frames (%.1f s of game time), %d levels finished, %d errors\n", frame, scene.Clock().time,
+                    levels, scene.ErrorCount());
     return (scene.ErrorCount() > 0 || safetyStopReached) ? ERROR_REPORTED : 0;
 }

@@ -50,7 +50,8 @@ long long WindowedRun::Run(Scene& scene, const std::function<bool(long long)>& s
     emscripten_set_main_loop_arg(&WindowedRun::BrowserFrame, this, 0, 1);
 #endif
     const bool screenshot = !options.screenshotFile.empty();
-    while (!shouldStop(frame) && !window->ShouldClose()) Step(scene, stats);
+    while (!shouldStop(frame) && !window->ShouldClose())
+        Step(scene, stats);
     if (screenshot) {
         renderer->SaveScreenshot(options.screenshotFile);
         std::printf("saved %s after %lld frames (%d draws, %lld triangles in the last)\n",

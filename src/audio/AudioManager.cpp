@@ -14,7 +14,9 @@
 
 namespace {
 // Pitches in the trace keep four decimals: enough to tell 0.8 from a random 0.8123.
-double TracePitch(float pitch) { return std::round(static_cast<double>(pitch) * 1e4) / 1e4; }
+double TracePitch(float pitch) {
+    return std::round(static_cast<double>(pitch) * 1e4) / 1e4;
+}
 } // namespace
 
 void AudioManager::SfxClipsClass::VisitFields(FieldVisitor& v) {
@@ -46,14 +48,16 @@ void AudioManager::Validate() const {
     auto check = [](const std::string& name, float volume) {
         if (name.empty()) throw InvalidDataError("an audio entry has no clipName");
         if (!(volume >= 0 && volume <= 1))
-            throw InvalidDataError("audio entry \"" + name + "\": clipVolume " + std::to_string(volume) + " is outside 0 … 1");
+            throw InvalidDataError("audio entry \"" + name + "\": clipVolume " + std::to_string(volume) +
+                                   " is outside 0 … 1");
     };
     for (const SfxClipsClass& e : sfxClips) {
         check(e.clipName, e.clipVolume);
         if (!(e.randomizeRange >= 0 && e.randomizeRange < 1))
             throw InvalidDataError("audio entry \"" + e.clipName + "\": randomizeRange must lie in 0 … 1");
     }
-    for (const MainSoundsClass& e : mainSounds) check(e.clipName, e.clipVolume);
+    for (const MainSoundsClass& e : mainSounds)
+        check(e.clipName, e.clipVolume);
 }
 
 // --- wake-up --------------------------------------------------------------------------------
@@ -63,7 +67,9 @@ void AudioManager::Awake() {
     SetupSources();
 }
 
-void AudioManager::Start() { LoadManagers(); }
+void AudioManager::Start() {
+    LoadManagers();
+}
 
 AudioSource& AudioManager::AddSource() {
     AudioSource& source = GetGameObject().AddComponent<AudioSource>();

@@ -22,8 +22,8 @@ public:
         bool randomizePitch = false; // a random pitch around 1, whatever the caller asks
         bool usingPitch = false;     // exactly the pitch the caller asks
         float randomizeRange = 0.15f;
-        Ref<AudioSource> mySource;   // set up on wake-up
-        bool shouldNotSpam = false;  // a new play cuts the one before instead of overlapping it
+        Ref<AudioSource> mySource;  // set up on wake-up
+        bool shouldNotSpam = false; // a new play cuts the one before instead of overlapping it
 
         void VisitFields(FieldVisitor& v);
     };
@@ -36,7 +36,7 @@ public:
         Ref<AudioSource> mySource; // set up on wake-up
         bool autoPlay = true;
         bool loop = true;
-        bool alwaysOn = true;      // never stopped by the main-menu and level-end rules
+        bool alwaysOn = true; // never stopped by the main-menu and level-end rules
         bool mainMenuOnly = false;
 
         void VisitFields(FieldVisitor& v);

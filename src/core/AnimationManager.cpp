@@ -3,9 +3,13 @@
 #include "core/RootManager.h"
 #include "platform/scene/Scene.h"
 
-void AnimationManager::Awake() { RootManager::animManager = this; }
+void AnimationManager::Awake() {
+    RootManager::animManager = this;
+}
 
-void AnimationManager::Start() { LoadManagers(); }
+void AnimationManager::Start() {
+    LoadManagers();
+}
 
 void AnimationManager::CallAfter(Action callThis, float delayTime, std::optional<int> tag) {
     if (!tag) {

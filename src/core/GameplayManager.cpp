@@ -51,7 +51,9 @@ void GameplayManager::Awake() {
     LoadResources();
 }
 
-void GameplayManager::OnDestroy() { PlayerPreferences::SetLevelCoinsSource(nullptr); }
+void GameplayManager::OnDestroy() {
+    PlayerPreferences::SetLevelCoinsSource(nullptr);
+}
 
 void GameplayManager::LoadResources() {
     prefabs["HoverText"] = ResourceLoader::LoadPrefab("Prefabs/HoverText");
@@ -302,7 +304,8 @@ void GameplayManager::WinFollowUp() {
 
 void GameplayManager::Die(DeathCause cause) {
     if (gameState != GameState::InGame) return;
-    for (const Ref<Bot>& bot : bots) bot->botState = BotState::Win;
+    for (const Ref<Bot>& bot : bots)
+        bot->botState = BotState::Win;
     // He falls and tumbles freely.
     playerRigidbody->SetConstraints(RigidbodyConstraints::None);
     playerRigidbody->SetUseGravity(true);

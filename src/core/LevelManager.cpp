@@ -20,7 +20,9 @@ void LevelManager::Awake() {
     InitWithLevel(PlayerPreferences::Instance().GetLevel());
 }
 
-void LevelManager::Start() { LoadManagers(); }
+void LevelManager::Start() {
+    LoadManagers();
+}
 
 void LevelManager::InitWithLevel(int level) {
     currentLevel = level;
@@ -32,7 +34,9 @@ void LevelManager::ResetLevel(int level) {
     gameplayManager->SetupGame(prefabLevel);
 }
 
-void LevelManager::OnLevelStart() { Analytics::LevelStarted(NumberFormat::Plain(currentLevel)); }
+void LevelManager::OnLevelStart() {
+    Analytics::LevelStarted(NumberFormat::Plain(currentLevel));
+}
 
 void LevelManager::OnLevelSuccess(bool shouldIncreaseUnlockProgress) {
     ++finishedLevels;
@@ -51,7 +55,9 @@ void LevelManager::OnLevelFail() {
     StartRoutine(PrepareNewLevel());
 }
 
-void LevelManager::OnLevelEnd() { StartRoutine(PrepareNewLevel()); }
+void LevelManager::OnLevelEnd() {
+    StartRoutine(PrepareNewLevel());
+}
 
 Routine LevelManager::PrepareNewLevel() {
     co_await WaitForFrame{};

@@ -15,8 +15,14 @@ void ResourceLoader::RequireExists(bool exists, std::type_index type, const std:
     throw FileNotFoundError(pathInMessage ? path + ERROR_TEXT : std::string(ERROR_TEXT));
 }
 
-std::shared_ptr<Template> ResourceLoader::LoadPrefab(const std::string& path) { return LoadAsset<Template>(path); }
+std::shared_ptr<Template> ResourceLoader::LoadPrefab(const std::string& path) {
+    return LoadAsset<Template>(path);
+}
 
-std::vector<std::shared_ptr<Template>> ResourceLoader::LoadHatObjects() { return LoadAllAssets<Template>("Prefabs/Shop/Hats"); }
+std::vector<std::shared_ptr<Template>> ResourceLoader::LoadHatObjects() {
+    return LoadAllAssets<Template>("Prefabs/Shop/Hats");
+}
 
-std::vector<std::shared_ptr<Sprite>> ResourceLoader::LoadFlagIcons() { return LoadAllAssets<Sprite>("Canvas/Flags"); }
+std::vector<std::shared_ptr<Sprite>> ResourceLoader::LoadFlagIcons() {
+    return LoadAllAssets<Sprite>("Canvas/Flags");
+}

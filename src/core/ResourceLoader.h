@@ -21,13 +21,11 @@ public:
 
     // One asset of any registered kind; a missing one raises the file-not-found error with the
     // error text (prefixed by the path when `pathInMessage`, as audio clips are reported).
-    template <class T>
-    static std::shared_ptr<T> LoadAsset(const std::string& path, bool pathInMessage = false) {
+    template <class T> static std::shared_ptr<T> LoadAsset(const std::string& path, bool pathInMessage = false) {
         RequireExists(Resources::Instance().Exists<T>(path), typeid(T), path, pathInMessage);
         return Resources::Instance().Load<T>(path);
     }
-    template <class T>
-    static std::vector<std::shared_ptr<T>> LoadAllAssets(const std::string& folder) {
+    template <class T> static std::vector<std::shared_ptr<T>> LoadAllAssets(const std::string& folder) {
         try {
             return Resources::Instance().LoadAll<T>(folder);
         } catch (const FileNotFoundError&) {

@@ -5,8 +5,7 @@
 #include <cmath>
 
 namespace {
-template <class Match>
-GameObject* FindFirst(const GameObject& parent, const Match& match) {
+template <class Match> GameObject* FindFirst(const GameObject& parent, const Match& match) {
     for (Transform* child : parent.GetTransform().Children()) {
         GameObject& c = child->GetGameObject();
         if (c.IsDestroyed()) continue;
@@ -41,7 +40,9 @@ std::vector<GameObject*> TransformExtensions::FindObjectsWithTag(const GameObjec
     return found;
 }
 
-bool TransformExtensions::IsInt(float value) { return !(value - std::trunc(value) > 0); }
+bool TransformExtensions::IsInt(float value) {
+    return !(value - std::trunc(value) > 0);
+}
 
 std::string TransformExtensions::FormattedText(float value, int decimalCount) {
     const float n = std::trunc(value);

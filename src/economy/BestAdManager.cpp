@@ -28,7 +28,9 @@ const char* ContextName(RewardedContext context) {
 }
 } // namespace
 
-void BestAdManager::Awake() { RootManager::adManager = this; }
+void BestAdManager::Awake() {
+    RootManager::adManager = this;
+}
 
 void BestAdManager::Start() {
     LoadManagers();
@@ -61,7 +63,8 @@ void BestAdManager::RewardedCompleted() {
     case RewardedContext::MultiplyCoin: {
         const int extra = MultipliedExtraCoins();
         PlayerPreferences::Instance().AddCoin(extra);
-        GetScene().GetTrace().Event("multiplier", {{"value", uiManager->extraMultiplierAmount}, {"coins_added", extra}});
+        GetScene().GetTrace().Event("multiplier",
+                                    {{"value", uiManager->extraMultiplierAmount}, {"coins_added", extra}});
         break;
     }
     case RewardedContext::ClaimItem:

@@ -1,7 +1,7 @@
 #include "economy/GameAvailableItem.h"
 
-#include "platform/resources/Template.h"
 #include "platform/render/Sprite.h"
+#include "platform/resources/Template.h"
 
 int GameAvailableItem::PriceOf(ItemQuality quality) {
     switch (quality) {

@@ -22,7 +22,9 @@ void CharAnimator::Awake() {
     SetUp();
 }
 
-void CharAnimator::Start() { LoadManagers(); }
+void CharAnimator::Start() {
+    LoadManagers();
+}
 
 void CharAnimator::SetUp() {
     // Each character keeps one variant of each for life, drawn in this order.
@@ -35,19 +37,24 @@ void CharAnimator::SetUp() {
     RegisterAnimation(AnimationType::Idle, AnimationModel("Idle", false, false, false));
     RegisterAnimation(AnimationType::Run, AnimationModel("Running", false, false, false));
     RegisterAnimation(AnimationType::Death, AnimationModel("Death1", false, false, false));
-    RegisterAnimation(AnimationType::Dance, AnimationModel("Dance" + std::to_string(danceVariant), false, false, false));
+    RegisterAnimation(AnimationType::Dance,
+                      AnimationModel("Dance" + std::to_string(danceVariant), false, false, false));
     RegisterAnimation(AnimationType::RightHand, AnimationModel("RightHand", false, false, true));
     RegisterAnimation(AnimationType::LeftHand, AnimationModel("LeftHand", false, false, true));
     RegisterAnimation(AnimationType::Walk, AnimationModel("Walk" + std::to_string(walkVariant), false, false, false));
-    RegisterAnimation(AnimationType::Angry, AnimationModel("Angry" + std::to_string(angryVariant), false, false, false));
-    RegisterAnimation(AnimationType::IdleBot, AnimationModel("IdleBot" + std::to_string(idleVariant), false, false, false));
+    RegisterAnimation(AnimationType::Angry,
+                      AnimationModel("Angry" + std::to_string(angryVariant), false, false, false));
+    RegisterAnimation(AnimationType::IdleBot,
+                      AnimationModel("IdleBot" + std::to_string(idleVariant), false, false, false));
     RegisterAnimation(AnimationType::Stumble, AnimationModel("Stumble", false, false, false));
     RegisterAnimation(AnimationType::Stumble2, AnimationModel("Stumble2", false, false, false));
     RegisterAnimation(AnimationType::SlowWalk, AnimationModel("SlowWalk", false, false, false));
     RegisterAnimation(AnimationType::Fall, AnimationModel("Fall", false, false, false));
 }
 
-void CharAnimator::RegisterAnimation(AnimationType type, const AnimationModel& model) { animations.insert_or_assign(type, model); }
+void CharAnimator::RegisterAnimation(AnimationType type, const AnimationModel& model) {
+    animations.insert_or_assign(type, model);
+}
 
 void CharAnimator::SetAnimation(AnimationType animationType, int level, bool active, bool interrupt, bool isRandomized,
                                 int layerIndex) {

@@ -12,7 +12,7 @@ class Animator;
 class CharAnimator : public MorvikBehaviour {
 public:
     // Run-time state.
-    Ref<Animator> animator;                             // on this object, else among its children
+    Ref<Animator> animator;                                   // on this object, else among its children
     AnimationType currentAnimationType = AnimationType::Idle; // the last accepted request, all layers
     std::map<AnimationType, AnimationModel> animations;
 

@@ -145,8 +145,8 @@ void CharInteractor::StealFrom(GameObject& botObject) {
         .SetTarget(*marker);
     // 8. The clothes fly into the backpack.
     Transform& bag = backpack->GetTransform();
-    for (CharacterElement kind : {CharacterElement::Shirt, CharacterElement::Hat, CharacterElement::Pants, CharacterElement::Item,
-                                  CharacterElement::Shoes, CharacterElement::Accessory})
+    for (CharacterElement kind : {CharacterElement::Shirt, CharacterElement::Hat, CharacterElement::Pants,
+                                  CharacterElement::Item, CharacterElement::Shoes, CharacterElement::Accessory})
         people->StealItem(kind, bag);
     // 9. The hand on the victim's side; a victim straight ahead is taken with the left.
     const bool rightHand = GetTransform().GetPosition().x < victim.GetTransform().GetPosition().x;
@@ -197,6 +197,10 @@ void CharInteractor::GrowBackpack() {
         });
 }
 
-void CharInteractor::ShowProgress(float duration) { progressCircle->StartProgress(duration, 360, 0, nullptr, nullptr, 0); }
+void CharInteractor::ShowProgress(float duration) {
+    progressCircle->StartProgress(duration, 360, 0, nullptr, nullptr, 0);
+}
 
-void CharInteractor::EndProgress() { progressCircle->EndProgress(); }
+void CharInteractor::EndProgress() {
+    progressCircle->EndProgress();
+}

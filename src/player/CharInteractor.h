@@ -21,13 +21,13 @@ public:
     Ref<GameObject> activeTriggerObject;    // the last trigger entered, until it is left
     Ref<CharAnimator> animator;
     Ref<CharMovement> movement;
-    Ref<GameObject> backpack;     // template: where the stolen clothes fly
-    Ref<SpriteRenderer> area;     // template: the marker under him
+    Ref<GameObject> backpack;                  // template: where the stolen clothes fly
+    Ref<SpriteRenderer> area;                  // template: the marker under him
     Ref<SkinnedMeshRenderer> backpackRenderer; // blend shape 0 is the backpack's fullness
-    bool sizeDelay = false;       // a growth of the backpack is running
-    Ref<ParticleSystem> handVfxR; // template
-    Ref<ParticleSystem> handVfxL; // template
-    Ref<ParticleSystem> hitVfx;   // template
+    bool sizeDelay = false;                    // a growth of the backpack is running
+    Ref<ParticleSystem> handVfxR;              // template
+    Ref<ParticleSystem> handVfxL;              // template
+    Ref<ParticleSystem> hitVfx;                // template
 
     // Robs the pedestrian of `botObject`: once per pedestrian, and never one he bumped.
     void StealFrom(GameObject& botObject);

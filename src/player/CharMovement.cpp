@@ -30,7 +30,9 @@ void CharMovement::Start() {
     charHp = charHpObj->GetTransform().ChildCount();
 }
 
-void CharMovement::Update() { isTouching = ProcessTouch(); }
+void CharMovement::Update() {
+    isTouching = ProcessTouch();
+}
 
 bool CharMovement::ProcessTouch() {
     const glm::vec2 pointer = Input::PointerPosition();

@@ -16,12 +16,12 @@ class Rigidbody;
 class CharMovement : public MorvikBehaviour {
 public:
     // Tuning values of the class.
-    static constexpr float speedDefault = 4.85f;  // forward, units per second
-    static constexpr float steerSpeed = 2.5f;     // sideways speed per percent of screen width dragged
-    static constexpr float maxSteerSpeed = 4;     // sideways speed stays within ±10 × this
-    static constexpr float gravity = 0.5f;        // taken off the fall speed every physics step
-    static constexpr float platformRadius = 4;    // half the street's width
-    static constexpr float tiltAmount = 45;       // degrees of yaw per percent dragged, before the cap
+    static constexpr float speedDefault = 4.85f; // forward, units per second
+    static constexpr float steerSpeed = 2.5f;    // sideways speed per percent of screen width dragged
+    static constexpr float maxSteerSpeed = 4;    // sideways speed stays within ±10 × this
+    static constexpr float gravity = 0.5f;       // taken off the fall speed every physics step
+    static constexpr float platformRadius = 4;   // half the street's width
+    static constexpr float tiltAmount = 45;      // degrees of yaw per percent dragged, before the cap
 
     // Designer data.
     Ref<GameObject> charHpObj; // parent of the bars "HpBar1" … "HpBarN", one per hit point

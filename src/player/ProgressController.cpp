@@ -5,7 +5,9 @@
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Tweens.h"
 
-void ProgressController::VisitFields(FieldVisitor& v) { v("spriteRenderer", spriteRenderer); }
+void ProgressController::VisitFields(FieldVisitor& v) {
+    v("spriteRenderer", spriteRenderer);
+}
 
 void ProgressController::Start() {
     GetTransform().SetLocalScale(glm::vec3(0.0f));

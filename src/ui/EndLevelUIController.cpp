@@ -20,18 +20,21 @@
 #include <cmath>
 
 namespace {
-template <class M>
-M& Need(M* manager, const char* name) {
+template <class M> M& Need(M* manager, const char* name) {
     if (!manager) throw NullReferenceError(std::string("the scene has no ") + name);
     return *manager;
 }
 
-std::string Amount(float value) { return NumberFormat::Grouped(value, 0); }
+std::string Amount(float value) {
+    return NumberFormat::Grouped(value, 0);
+}
 // Whole seconds, rounded up: "10" at the start, "1" in the last second.
 std::string CountdownText(float secondsLeft) {
     return NumberFormat::Plain(static_cast<int>(std::ceil(std::max(0.0f, secondsLeft) - 1e-4f)));
 }
-std::string Multiplier(float value) { return "x" + TransformExtensions::FormattedText(value, 1); }
+std::string Multiplier(float value) {
+    return "x" + TransformExtensions::FormattedText(value, 1);
+}
 
 void Show(const Ref<GameObject>& object, bool value) {
     if (GameObject* o = object.TryGet()) o->SetActive(value);
@@ -88,7 +91,9 @@ void EndLevelUIController::VisitFields(FieldVisitor& v) {
     v("buttonDecayDuration", buttonDecayDuration);
 }
 
-void EndLevelUIController::Awake() { LoadManagers(); }
+void EndLevelUIController::Awake() {
+    LoadManagers();
+}
 
 bool EndLevelUIController::IsBetween(float value, float bound1, float bound2) {
     return value >= std::min(bound1, bound2) && value <= std::max(bound1, bound2);
@@ -131,11 +136,13 @@ void EndLevelUIController::InitEndLevelUI(EndScreen screenType, int setLevelColl
     const float multiplier = setLevelMultiplierAmount;
 
     // 4. No video icons: captions centred, the interstitial button gone for good.
-    if (GameObject* group = winRewardedButtonParent.TryGet()) group->GetTransform().SetLocalPosition(glm::vec3(-65, 0, 0));
+    if (GameObject* group = winRewardedButtonParent.TryGet())
+        group->GetTransform().SetLocalPosition(glm::vec3(-65, 0, 0));
     CentreFirstLabel(loseRewardedButtonParent);
     CentreFirstLabel(fillRewardedButtonParent);
     if (Button* b = interstitialButton.TryGet()) b->GetGameObject().SetActive(false);
-    for (const Ref<GameObject>& icon : rewardedVideoIcon) Show(icon, false);
+    for (const Ref<GameObject>& icon : rewardedVideoIcon)
+        Show(icon, false);
 
     // 5. The backdrop darkens first; the screen itself follows.
     // A template without a backdrop has no screen to show (a bare one in the UI's own tests).
@@ -329,13 +336,14 @@ void EndLevelUIController::RewardedButtonOnClick() {
     SetButtonsInteractable(false);
     Ref<Button> rewarded = rewardedButton;
     Ref<Button> interstitial = interstitialButton;
-    Need(animManager, "AnimationManager").CallAfter(
-        [rewarded, interstitial] {
-            if (!rewarded || !interstitial) return;
-            rewarded->SetInteractable(true);
-            interstitial->SetInteractable(true);
-        },
-        ReenableDelay);
+    Need(animManager, "AnimationManager")
+        .CallAfter(
+            [rewarded, interstitial] {
+                if (!rewarded || !interstitial) return;
+                rewarded->SetInteractable(true);
+                interstitial->SetInteractable(true);
+            },
+            ReenableDelay);
 
     // 4. The countdown cannot press a second time.
     if (Slider* bar = loseRewardedButtonDecaySlider.TryGet()) Tweens::Kill(*bar);
@@ -373,8 +381,9 @@ void EndLevelUIController::RunMultiplyCoinAnimation() {
     if (extraMultiplierAmount == greenMultiplier && audioManager) audioManager->PlaySfx("GreenWin", 1);
     // The multiplied total less the coins already counted.
     const int amount = static_cast<int>(levelCollectedAmount * (extraMultiplierAmount * levelMultiplierAmount - 1));
-    Need(uiManager, "GUIManager").AddCollectibleToUI(amount, MultiplyIconSpread, MultiplyIconSpeed, true, true,
-                                                     glm::vec3(0.0f), std::clamp(amount, 0, MaxMultiplyIcons), false);
+    Need(uiManager, "GUIManager")
+        .AddCollectibleToUI(amount, MultiplyIconSpread, MultiplyIconSpeed, true, true, glm::vec3(0.0f),
+                            std::clamp(amount, 0, MaxMultiplyIcons), false);
 }
 
 void EndLevelUIController::EndCurrentLevel() {

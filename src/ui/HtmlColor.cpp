@@ -22,7 +22,8 @@ bool HtmlColor::TryParse(std::string_view code, glm::vec4& colour) {
     const size_t channels = shortForm ? n : n / 2;
     glm::vec4 parsed(1.0f);
     for (size_t i = 0; i < channels; ++i) {
-        const int value = shortForm ? HexDigit(digits[i]) * 17 : HexDigit(digits[2 * i]) * 16 + HexDigit(digits[2 * i + 1]);
+        const int value =
+            shortForm ? HexDigit(digits[i]) * 17 : HexDigit(digits[2 * i]) * 16 + HexDigit(digits[2 * i + 1]);
         parsed[static_cast<int>(i)] = static_cast<float>(value) / 255.0f;
     }
     colour = parsed;

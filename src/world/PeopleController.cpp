@@ -16,8 +16,7 @@
 
 namespace {
 
-template <class T>
-T* OnObjectOrChildren(GameObject& o) {
+template <class T> T* OnObjectOrChildren(GameObject& o) {
     if (T* t = o.GetComponent<T>()) return t;
     return o.GetComponentInChildren<T>(true);
 }
@@ -83,7 +82,8 @@ void PeopleController::Start() {
     animator->SetController(controller);
 
     // 8. Standing.
-    if (auto* charAnimator = self.GetComponent<CharAnimator>()) charAnimator->SetAnimation(AnimationType::Idle, -1, true, false, false, 0);
+    if (auto* charAnimator = self.GetComponent<CharAnimator>())
+        charAnimator->SetAnimation(AnimationType::Idle, -1, true, false, false, 0);
 }
 
 std::string PeopleController::PieceName(CharacterElement part) const {

@@ -20,7 +20,7 @@ class PeopleController : public Behaviour {
 public:
     Ref<CharacterCustomization> charCustomization; // found in the start step
     glm::vec4 skinColor{0.95f, 0.65f, 0.55f, 1};
-    int sex = 0; // 1 = female, 0 = male
+    int sex = 0;            // 1 = female, 0 = male
     Ref<Animator> animator; // found in the start step
     std::vector<glm::vec4> fHair{YELLOW, YELLOW, BLACK, RED, CYAN};
     std::vector<glm::vec4> fPanties{WHITE, RED, BLACK, MAGENTA};
@@ -36,7 +36,7 @@ public:
     static constexpr glm::vec4 CYAN{0, 1, 1, 1};
     static constexpr glm::vec4 MAGENTA{1, 0, 1, 1};
 
-    static constexpr float FEMALE_ABOVE = 0.35f;        // a draw above this makes a woman
+    static constexpr float FEMALE_ABOVE = 0.35f; // a draw above this makes a woman
     static constexpr float FEMALE_BREAST_SIZE = 100;
     static constexpr const char* STOLEN_PREFIX = "STOLEN - ";
     static constexpr const char* IMPACT_PROPERTY = "_TextureImpact";

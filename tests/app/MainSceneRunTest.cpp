@@ -27,7 +27,6 @@
 #include "ui/ItemHolderController.h"
 #include "ui/ShopUIController.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>

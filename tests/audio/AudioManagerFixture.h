@@ -100,7 +100,8 @@ protected:
     // Runs whole frames for `seconds` of game time (tests keep to multiples of 1/60 s).
     void Advance(float seconds) {
         const int frames = static_cast<int>(std::lround(static_cast<double>(seconds) * 60.0));
-        for (int i = 0; i < frames; ++i) scene.Frame(FRAME);
+        for (int i = 0; i < frames; ++i)
+            scene.Frame(FRAME);
     }
 
     std::vector<Heard> heard;

@@ -175,9 +175,10 @@ TEST_F(AudioManagerTest, TheLaterOfTwoEntriesWithOneNameWins) {
 // The tables of the game itself.
 TEST_F(AudioManagerTest, TheGamesTablesListEveryNameWithSensibleFlags) {
     AudioManager& m = *scene.Instantiate(*Template::Load("Audio/AudioManager")).GetComponent<AudioManager>();
-    const char* effects[] = {"Button", "CoinCollect", "LevelSuccess", "Death", "LevelFail", "Error", "DrumRoll",
-                             "GoingUp", "FillComplete", "Bip", "GreenWin", "ShopBought", "Hit", "Ouch", "Swing",
-                             "Muddy", "Stolen2", "Stolen3", "Stolen4", "Stolen5", "PopUpPositive"};
+    const char* effects[] = {"Button",   "CoinCollect", "LevelSuccess", "Death", "LevelFail", "Error",
+                             "DrumRoll", "GoingUp",     "FillComplete", "Bip",   "GreenWin",  "ShopBought",
+                             "Hit",      "Ouch",        "Swing",        "Muddy", "Stolen2",   "Stolen3",
+                             "Stolen4",  "Stolen5",     "PopUpPositive"};
     for (const char* name : effects) {
         ASSERT_EQ(m.SfxSources.count(name), 1u) << name;
         const AudioManager::SfxClipsClass& e = *m.SfxSources.at(name);

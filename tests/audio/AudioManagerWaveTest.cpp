@@ -9,7 +9,8 @@ namespace {
 
 std::string WavePath() {
     const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    return (std::filesystem::temp_directory_path() / ("sfx-" + test + "-" + std::to_string(::getpid()) + ".wav")).string();
+    return (std::filesystem::temp_directory_path() / ("sfx-" + test + "-" + std::to_string(::getpid()) + ".wav"))
+        .string();
 }
 
 class AudioManagerWaveTest : public AudioManagerFixture {
@@ -58,7 +59,7 @@ TEST_F(AudioManagerWaveTest, ASpamGuardedEffectRestartsWhileAPlainOneOverlaps) {
     guarded.shouldNotSpam = true;
     AudioManager& m = MakeManager({guarded, Effect("CoinCollect", beep)});
     At(0.0, [&m] { m.PlaySfx("Muddy", 1); });
-    At(0.1, [&m] { m.PlaySfx("Muddy", 1); });       // cuts the first: one voice from here
+    At(0.1, [&m] { m.PlaySfx("Muddy", 1); }); // cuts the first: one voice from here
     At(1.1, [&m] { m.PlaySfx("CoinCollect", 1); });
     At(1.2, [&m] { m.PlaySfx("CoinCollect", 1); }); // over the first: two voices while both play
     Advance(2.2f);

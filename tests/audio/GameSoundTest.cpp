@@ -54,7 +54,8 @@ TEST(GameSoundTest, FiveSecondsOfTheMainMenuAreFiveSecondsOfItsMusic) {
     const float full = Rms(w, 1.0, 5.0);
     EXPECT_GT(full, 0.03f);
     EXPECT_LT(fadingIn, full);
-    for (double s = 1; s < 5; s += 0.5) EXPECT_GT(Rms(w, s, s + 0.5), 0.5f * full) << "at " << s << " s";
+    for (double s = 1; s < 5; s += 0.5)
+        EXPECT_GT(Rms(w, s, s + 0.5), 0.5f * full) << "at " << s << " s";
     fs::remove_all(dir);
 }
 

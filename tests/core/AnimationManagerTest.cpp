@@ -36,7 +36,9 @@ protected:
     AnimationManager* manager = nullptr;
 };
 
-TEST_F(AnimationManagerTest, RegistersItselfOnWakeUp) { EXPECT_EQ(RootManager::animManager, manager); }
+TEST_F(AnimationManagerTest, RegistersItselfOnWakeUp) {
+    EXPECT_EQ(RootManager::animManager, manager);
+}
 
 TEST_F(AnimationManagerTest, TwoUntaggedCallsWithTheSameActionBothRun) {
     int runs = 0;

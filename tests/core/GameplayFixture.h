@@ -53,7 +53,8 @@ protected:
     // Loads the main scene with `savedLevel` stored; the first level is built from `prefab`
     // (the saved level's own template when 0) one frame after launch.
     void Launch(int prefab = 0, int savedLevel = 1) {
-        while (PlayerPreferences::Instance().GetLevel() < savedLevel) PlayerPreferences::Instance().IncreaseLevel();
+        while (PlayerPreferences::Instance().GetLevel() < savedLevel)
+            PlayerPreferences::Instance().IncreaseLevel();
         scene.Instantiate(*Template::Load("Scenes/Main"));
         gameplay = RootManager::gameplayManager;
         levels = RootManager::levelManager;
@@ -75,12 +76,14 @@ protected:
     void Frame() { scene.Frame(FRAME); }
     void Run(double seconds) {
         const double end = scene.Clock().time + seconds - 1e-6;
-        while (scene.Clock().time < end) Frame();
+        while (scene.Clock().time < end)
+            Frame();
     }
     // Frames until the next physics step has run (at most two frames of 1/60 s).
     void UntilStep() {
         const double before = scene.Clock().fixedTime;
-        while (scene.Clock().fixedTime == before) Frame();
+        while (scene.Clock().fixedTime == before)
+            Frame();
     }
 
     // Scripted pointer events, applied at the start of the next frame.
@@ -111,7 +114,9 @@ protected:
             if (line["ev"] == ev) out.push_back(line);
         return out;
     }
-    static void Listen(void* self, const Trace::Fields& line) { static_cast<GameplayFixture*>(self)->lines.push_back(line); }
+    static void Listen(void* self, const Trace::Fields& line) {
+        static_cast<GameplayFixture*>(self)->lines.push_back(line);
+    }
 
     MemorySettingsStore store;
     PhysicsWorld physics; // outlives the scene's bodies

@@ -139,7 +139,8 @@ TEST_F(GameplayManagerTest, TheWinStageRunsOnceAndADeathAfterItDoesNothing) {
     EXPECT_EQ(gameplay->gameState, GameState::Bonus);
     EXPECT_EQ(Events("win").size(), 1u);
     EXPECT_TRUE(Events("death").empty());
-    for (const Ref<Bot>& bot : gameplay->bots) EXPECT_EQ(bot->botState, BotState::Lose);
+    for (const Ref<Bot>& bot : gameplay->bots)
+        EXPECT_EQ(bot->botState, BotState::Lose);
     EXPECT_EQ(gameplay->cameraState, CameraState::Win);
     EXPECT_EQ(gameplay->endVCAMWin->priority, 10);
     EXPECT_EQ(gameplay->mainVCAM->priority, 9);
@@ -177,7 +178,8 @@ TEST_F(GameplayManagerTest, ADeathRunsOnceAndTheFinishLineAfterItDoesNothing) {
     ASSERT_EQ(Events("death").size(), 1u);
     EXPECT_EQ(Events("death")[0]["cause"], "trap");
     EXPECT_TRUE(Events("win").empty());
-    for (const Ref<Bot>& bot : gameplay->bots) EXPECT_EQ(bot->botState, BotState::Win);
+    for (const Ref<Bot>& bot : gameplay->bots)
+        EXPECT_EQ(bot->botState, BotState::Win);
     // He falls freely; the play camera stops following but still looks at him.
     EXPECT_TRUE(gameplay->playerRigidbody->GetUseGravity());
     EXPECT_EQ(gameplay->playerRigidbody->GetConstraints(), RigidbodyConstraints::None);

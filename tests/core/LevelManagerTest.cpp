@@ -11,14 +11,28 @@ TEST(LevelTemplateTest, LevelNumbersCycleThroughTheTemplatesAndSkipOnLaterPasses
     };
     const Case cases[] = {
         // The plain cycle.
-        {1, 0, 1}, {5, 0, 5}, {6, 0, 1}, {10, 0, 5}, {11, 0, 1}, {12, 0, 2},
+        {1, 0, 1},
+        {5, 0, 5},
+        {6, 0, 1},
+        {10, 0, 5},
+        {11, 0, 1},
+        {12, 0, 2},
         // Later passes skip the first two templates.
-        {5, 2, 5}, {6, 2, 3}, {7, 2, 4}, {8, 2, 5}, {9, 2, 3}, {3, 2, 3},
+        {5, 2, 5},
+        {6, 2, 3},
+        {7, 2, 4},
+        {8, 2, 5},
+        {9, 2, 3},
+        {3, 2, 3},
         // A skip count that is not between 0 and the template count changes nothing.
-        {6, 5, 1}, {9, 7, 4}, {6, -1, 1}, {12, 0, 2},
+        {6, 5, 1},
+        {9, 7, 4},
+        {6, -1, 1},
+        {12, 0, 2},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LevelManager::PrefabLevelOf(c.level, 5, c.skip), c.expected) << "level " << c.level << " skip " << c.skip;
+        EXPECT_EQ(LevelManager::PrefabLevelOf(c.level, 5, c.skip), c.expected)
+            << "level " << c.level << " skip " << c.skip;
 }
 
 class LevelManagerTest : public GameplayFixture {

@@ -1,4 +1,5 @@
 // The main scene's seven managers find each other through the registry.
+#include "audio/AudioManager.h"
 #include "core/AnimationManager.h"
 #include "core/GameplayManager.h"
 #include "core/LevelManager.h"
@@ -8,7 +9,6 @@
 #include "platform/resources/Template.h"
 #include "support/TestGame.h"
 #include "ui/GUIManager.h"
-#include "audio/AudioManager.h"
 #include <gtest/gtest.h>
 
 namespace {

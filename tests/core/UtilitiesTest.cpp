@@ -24,7 +24,8 @@ TEST(TransformExtensionsTest, TagSearchesListDescendantsInDepthFirstOrder) {
     GameObject& a = scene.CreateObject("a", &root.GetTransform());
     GameObject& a1 = scene.CreateObject("a1", &a.GetTransform());
     GameObject& b = scene.CreateObject("b", &root.GetTransform());
-    for (GameObject* o : {&a, &a1, &b}) o->tag = "Bot";
+    for (GameObject* o : {&a, &a1, &b})
+        o->tag = "Bot";
     root.tag = "Bot";
     EXPECT_EQ(TransformExtensions::FindObjectsWithTag(root, "Bot"), (std::vector<GameObject*>{&a, &a1, &b}));
     EXPECT_EQ(TransformExtensions::FindObjectWithTag(root, "Bot"), &a);
@@ -40,8 +41,10 @@ TEST(TransformExtensionsTest, IsIntAndFormattedText) {
         int decimals;
         const char* text;
     };
-    const Case cases[] = {{2.0f, 1, "2"}, {2.5f, 1, "2.5"}, {1.5f, 1, "1.5"}, {-1.5f, 1, "-1"}, {1234.5f, 1, "1,234.5"}, {0, 0, "0"}};
-    for (const Case& c : cases) EXPECT_EQ(TransformExtensions::FormattedText(c.value, c.decimals), c.text) << c.value;
+    const Case cases[] = {{2.0f, 1, "2"},   {2.5f, 1, "2.5"},        {1.5f, 1, "1.5"},
+                          {-1.5f, 1, "-1"}, {1234.5f, 1, "1,234.5"}, {0, 0, "0"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TransformExtensions::FormattedText(c.value, c.decimals), c.text) << c.value;
 }
 
 TEST(NumberFormatTest, GroupsDigitsWhateverTheLocale) {
@@ -49,16 +52,19 @@ TEST(NumberFormatTest, GroupsDigitsWhateverTheLocale) {
         double value;
         const char* n0;
     };
-    const Case cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {10000, "10,000"}, {-1234567, "-1,234,567"}, {-0.2, "0"}};
-    for (const Case& c : cases) EXPECT_EQ(NumberFormat::Grouped(c.value, 0), c.n0);
+    const Case cases[] = {{0, "0"},   {999, "999"}, {1000, "1,000"}, {10000, "10,000"}, {-1234567, "-1,234,567"},
+                          {-0.2, "0"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(NumberFormat::Grouped(c.value, 0), c.n0);
     EXPECT_EQ(NumberFormat::Multiplier(2), "x2");
     EXPECT_EQ(NumberFormat::Multiplier(1.5f), "x1.5");
 }
 
 TEST(MathUtilTest, SpiralCells) {
-    const std::pair<int, glm::vec2> cases[] = {{-1, {0, 0}}, {0, {0, -1}}, {1, {1, -1}}, {2, {1, 0}}, {3, {1, 1}},
+    const std::pair<int, glm::vec2> cases[] = {{-1, {0, 0}}, {0, {0, -1}}, {1, {1, -1}}, {2, {1, 0}},   {3, {1, 1}},
                                                {4, {0, 1}},  {5, {-1, 1}}, {6, {-1, 0}}, {7, {-1, -1}}, {8, {-1, -2}}};
-    for (const auto& [i, cell] : cases) EXPECT_EQ(MathUtil::SpiralPos(i), cell) << i;
+    for (const auto& [i, cell] : cases)
+        EXPECT_EQ(MathUtil::SpiralPos(i), cell) << i;
 }
 
 TEST(MathUtilTest, AngularPosTurnsDegreesIntoADirection) {

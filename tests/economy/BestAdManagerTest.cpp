@@ -1,7 +1,7 @@
 // The reward item and its progress: the first locked coin item after a fresh install, the
 // next one when it is lost, +20 percent per counted win stored at most 100.
-#include "core/RootManager.h"
 #include "economy/BestAdManager.h"
+#include "core/RootManager.h"
 #include "economy/PlayerPreferences.h"
 #include "economy/ShopManager.h"
 #include "platform/scene/Scene.h"
@@ -65,9 +65,9 @@ TEST_F(BestAdManagerTest, SavedItemsCountAsOwnedBeforeTheShopHasMarkedThem) {
 }
 
 TEST_F(BestAdManagerTest, OfferExternalAndOwnedItemsAreNeverRewardItemsAndSkinsFollowHats) {
-    BestAdManager& ads =
-        Launch({Entry(0), Entry(1, ItemSource::Rewarded), Entry(2, ItemSource::External), Entry(4, ItemSource::Shop, true)},
-               {Entry(0), Entry(3)});
+    BestAdManager& ads = Launch(
+        {Entry(0), Entry(1, ItemSource::Rewarded), Entry(2, ItemSource::External), Entry(4, ItemSource::Shop, true)},
+        {Entry(0), Entry(3)});
     EXPECT_EQ(ads.currentUnlockItem, ShopItem(3, ItemType::Skin));
 }
 
@@ -90,15 +90,15 @@ class BestAdManagerProgress : public BestAdManagerTest, public ::testing::WithPa
 TEST_P(BestAdManagerProgress, EachCountedWinAddsTwentyAndTheStoreStopsAtAHundred) {
     const ProgressCase c = GetParam();
     BestAdManager& ads = LaunchWithTwoCandidates();
-    for (int i = 0; i < c.wins; ++i) ads.IncreaseUnlockProgress();
+    for (int i = 0; i < c.wins; ++i)
+        ads.IncreaseUnlockProgress();
     EXPECT_EQ(ads.currentUnlockProgress, c.inMemory);
     EXPECT_EQ(PlayerPreferences::Instance().GetUnlockItemProgress(), c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wins, BestAdManagerProgress,
-                         ::testing::Values(ProgressCase{1, 20, 20}, ProgressCase{4, 80, 80},
-                                           ProgressCase{5, 100, 100}, ProgressCase{6, 120, 100},
-                                           ProgressCase{8, 160, 100}));
+                         ::testing::Values(ProgressCase{1, 20, 20}, ProgressCase{4, 80, 80}, ProgressCase{5, 100, 100},
+                                           ProgressCase{6, 120, 100}, ProgressCase{8, 160, 100}));
 
 TEST_F(BestAdManagerTest, LosingTheRewardItemAlternatesBetweenTheFirstTwoCandidates) {
     BestAdManager& ads = LaunchWithTwoCandidates();

@@ -1,11 +1,11 @@
 // SetAnimation: repeats, trigger resets, hand layers fading through the one shared delayed-call
 // tag, parameters, non-interruptible entries, and the variants each character draws on wake-up.
+#include "player/CharAnimator.h"
 #include "core/AnimationManager.h"
 #include "core/RootManager.h"
 #include "platform/anim/Animator.h"
-#include "platform/resources/Resources.h"
 #include "platform/anim/AnimatorController.h"
-#include "player/CharAnimator.h"
+#include "platform/resources/Resources.h"
 #include "support/TestGame.h"
 #include <gtest/gtest.h>
 
@@ -45,7 +45,8 @@ TEST_F(CharAnimatorTest, RunRequestedEveryStepFiresOnceAndAnotherRequestResetsIt
     Request(*thief, AnimationType::Run);
     EXPECT_TRUE(Anim(*thief).IsTriggerSet("Running"));
     Frames(1); // the state machine takes it
-    for (int i = 0; i < 10; ++i) Request(*thief, AnimationType::Run);
+    for (int i = 0; i < 10; ++i)
+        Request(*thief, AnimationType::Run);
     EXPECT_FALSE(Anim(*thief).IsTriggerSet("Running"));
     Frames(20);
     EXPECT_EQ(Anim(*thief).GetCurrentStateName(0), "Running");
@@ -118,7 +119,8 @@ TEST_F(CharAnimatorTest, VariantsAreDrawnOnceInTheOrderWalkIdleAngerDance) {
     for (uint64_t seed : {1ull, 2ull, 99ull}) {
         Scene s(seed);
         Random expected(seed);
-        const int walk = expected.Range(1, 5), idle = expected.Range(1, 8), angry = expected.Range(1, 3), dance = expected.Range(1, 5);
+        const int walk = expected.Range(1, 5), idle = expected.Range(1, 8), angry = expected.Range(1, 3),
+                  dance = expected.Range(1, 5);
         GameObject& o = s.CreateObject("Pedestrian");
         auto& c = o.AddComponent<CharAnimator>();
         EXPECT_EQ(c.animations.at(AnimationType::Walk).AnimName(), "Walk" + std::to_string(walk));

@@ -1,11 +1,11 @@
 // The thief's reactions on a test street, with real pedestrians, cops and hazards placed in his
 // way: robbing once and never after a bump, the hand by side, the backpack's growth, coins and
 // their label, barriers, traps and oil.
+#include "player/CharInteractor.h"
 #include "core/GameplayFixture.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/text/TextMesh.h"
-#include "player/CharInteractor.h"
 #include <cmath>
 
 namespace {
@@ -73,7 +73,8 @@ TEST_F(CharInteractorTest, TheLabelReadsTheAmountAndTheHandFollowsTheVictimsSide
         std::vector<TextMesh*> labels;
         gameplay->player->GetComponentsInChildren<TextMesh>(labels, true);
         bool found = false;
-        for (TextMesh* t : labels) found = found || t->text == text;
+        for (TextMesh* t : labels)
+            found = found || t->text == text;
         EXPECT_TRUE(found) << text;
         scene.Destroy(victim);
         Run(1.1);

@@ -56,10 +56,10 @@ TEST_F(CharMovementTest, SteeringFollowsTheDragPerFrameInPercentOfTheScreenWidth
         float sideways;
     };
     const Case cases[] = {
-        {720, 7.2f, 2.5f},     // one percent of the width a frame
-        {1440, 14.4f, 2.5f},   // the same swipe on a wider screen
-        {720, -14.4f, -5.0f},  // two percent to the left
-        {720, 400.0f, 40.0f},  // a fast swipe is capped
+        {720, 7.2f, 2.5f},    // one percent of the width a frame
+        {1440, 14.4f, 2.5f},  // the same swipe on a wider screen
+        {720, -14.4f, -5.0f}, // two percent to the left
+        {720, 400.0f, 40.0f}, // a fast swipe is capped
         {720, -400.0f, -40.0f},
     };
     for (const Case& c : cases) {
@@ -113,10 +113,10 @@ TEST_F(CharMovementTest, TheStreetsEdgesHoldHimAndPullHimBack) {
         bool zeroed;
     };
     const Case cases[] = {
-        {4.6f, 14.4f, true},    // beyond the right edge, dragging further out
-        {-4.6f, -14.4f, true},  // beyond the left edge
-        {4.6f, -14.4f, false},  // dragging back in
-        {4.0f, 14.4f, false},   // exactly on the edge nothing is zeroed
+        {4.6f, 14.4f, true},   // beyond the right edge, dragging further out
+        {-4.6f, -14.4f, true}, // beyond the left edge
+        {4.6f, -14.4f, false}, // dragging back in
+        {4.0f, 14.4f, false},  // exactly on the edge nothing is zeroed
     };
     for (const Case& c : cases) {
         PlaceThief({c.x, 0, Thief().GetPosition().z});

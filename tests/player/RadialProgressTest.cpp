@@ -4,10 +4,10 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenEngine.h"
-#include <memory>
 #include "player/ProgressController.h"
 #include "support/TestGame.h"
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -25,7 +25,8 @@ protected:
     void Frame() { scene.Frame(1.0f / 60.0f); }
     void Run(double seconds) {
         const double end = scene.Clock().time + seconds - 1e-6;
-        while (scene.Clock().time < end) Frame();
+        while (scene.Clock().time < end)
+            Frame();
     }
     float Arc() const { return ring->fillMaterial->GetFloat(ProgressController::ARC_PROPERTY, -1); }
     float Scale() const { return ring->GetTransform().GetLocalScale().x; }
@@ -69,7 +70,8 @@ TEST_F(RadialProgressTest, TheRingChangesItsOwnMaterialAndRestsHidden) {
 }
 
 TEST_F(RadialProgressTest, ASweepPopsInRunsLinearlyThenHidesWithBothCallbacksOnce) {
-    ring->StartProgress(2, 360, 0, [this] { ++allDone; }, [this] { ++repeats; }, 0);
+    ring->StartProgress(
+        2, 360, 0, [this] { ++allDone; }, [this] { ++repeats; }, 0);
     EXPECT_TRUE(Shown());
     Run(0.3);
     EXPECT_NEAR(Scale(), 0.25f, 1e-3f);
@@ -85,7 +87,8 @@ TEST_F(RadialProgressTest, ASweepPopsInRunsLinearlyThenHidesWithBothCallbacksOnc
 }
 
 TEST_F(RadialProgressTest, RepeatsRestartFromTheStartAndReportEachTime) {
-    ring->StartProgress(1, 360, 0, [this] { ++allDone; }, [this] { ++repeats; }, 3);
+    ring->StartProgress(
+        1, 360, 0, [this] { ++allDone; }, [this] { ++repeats; }, 3);
     Run(1.5);
     EXPECT_EQ(repeats, 1);
     EXPECT_NEAR(Arc(), 180.0f, 6.0f + 1e-3f); // halfway through the second sweep, from 360 again
@@ -96,7 +99,8 @@ TEST_F(RadialProgressTest, RepeatsRestartFromTheStartAndReportEachTime) {
 }
 
 TEST_F(RadialProgressTest, EndingEarlyRunsNoCallbackAndShrinksAway) {
-    ring->StartProgress(2, 360, 0, [this] { ++allDone; }, [this] { ++repeats; }, 0);
+    ring->StartProgress(
+        2, 360, 0, [this] { ++allDone; }, [this] { ++repeats; }, 0);
     Run(1.0);
     ring->EndProgress();
     EXPECT_EQ(Arc(), 360.0f);

@@ -31,7 +31,8 @@ inline void UseTestResources() {
 
 // Runs `frames` frames of 1/60 s.
 inline void RunFrames(Scene& scene, int frames, float seconds = 1.0f / 60.0f) {
-    for (int i = 0; i < frames; ++i) scene.Frame(seconds);
+    for (int i = 0; i < frames; ++i)
+        scene.Frame(seconds);
 }
 
 } // namespace test_support

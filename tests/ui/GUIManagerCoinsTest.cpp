@@ -72,9 +72,11 @@ TEST_F(GUIManagerCoins, AMultiplierFliesUpToFortySpreadCoinsThatEachSoundOnArriv
         EXPECT_LE(std::abs(t->GetPosition().y - 600), 175 + 1e-3);
     }
     // The counter has the full extra amount 1 s on (0.5 s delay, 0.5 s count at speed 1.25).
-    while (scene.Clock().time - t0 < 0.45) Frame();
+    while (scene.Clock().time - t0 < 0.45)
+        Frame();
     EXPECT_EQ(Counter().GetText(), "0");
-    while (scene.Clock().time - t0 < 1.0 + FRAME) Frame();
+    while (scene.Clock().time - t0 < 1.0 + FRAME)
+        Frame();
     EXPECT_EQ(Counter().GetText(), "900");
     // Spread (t), pause (t / 10) and flight (t), with t at most 0.83 / 1.25 s.
     Run(2.1 * 0.8333333 / 1.25 + 0.1 - (scene.Clock().time - t0));

@@ -9,9 +9,9 @@ namespace {
 
 struct LevelCase {
     int level;
-    int firstBox;           // the number on box 1
-    int currentBox;         // 1 … 5
-    std::vector<int> keys;  // boxes with a key mark
+    int firstBox;          // the number on box 1
+    int currentBox;        // 1 … 5
+    std::vector<int> keys; // boxes with a key mark
     float slider;
     bool bossPulse;
 };
@@ -59,10 +59,10 @@ TEST_P(GUIManagerLevels, BoxesShowTheGroupOfTheSavedLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, GUIManagerLevels,
-                         ::testing::Values(LevelCase{1, 1, 1, {2, 4}, 0, false},   //
-                                           LevelCase{5, 1, 5, {}, 80, true},       // the boss level
-                                           LevelCase{6, 6, 1, {2, 4}, 0, false},   // a new group
-                                           LevelCase{7, 6, 2, {2, 4}, 20, false},  //
+                         ::testing::Values(LevelCase{1, 1, 1, {2, 4}, 0, false},  //
+                                           LevelCase{5, 1, 5, {}, 80, true},      // the boss level
+                                           LevelCase{6, 6, 1, {2, 4}, 0, false},  // a new group
+                                           LevelCase{7, 6, 2, {2, 4}, 20, false}, //
                                            LevelCase{10, 6, 5, {}, 80, true}),
                          [](const ::testing::TestParamInfo<LevelCase>& info) {
                              return "Level" + std::to_string(info.param.level);
@@ -79,7 +79,8 @@ TEST_F(GUIManagerLevels, TheBoxesAreBuiltFromTheLevelSavedAtTheStateChange) {
     PlayerPreferences::Instance().IncreaseLevel();
     Run(0.4);
     EXPECT_EQ(gui->_currentLevel, 4);
-    EXPECT_EQ(Find("LevelBox4").GetComponent<Image>()->sprite, Resources::Instance().Load<Sprite>("Canvas/levelCurrent"));
+    EXPECT_EQ(Find("LevelBox4").GetComponent<Image>()->sprite,
+              Resources::Instance().Load<Sprite>("Canvas/levelCurrent"));
 }
 
 TEST_F(GUIManagerLevels, ReenteringTheMenuWhileItShowsChangesNothing) {
@@ -89,7 +90,8 @@ TEST_F(GUIManagerLevels, ReenteringTheMenuWhileItShowsChangesNothing) {
     gui->SetUIState(UIState::MainMenu);
     EXPECT_FALSE(gui->_isTransition);
     Run(0.4);
-    EXPECT_EQ(Find("LevelBox1").GetComponent<Image>()->sprite, Resources::Instance().Load<Sprite>("Canvas/levelCurrent"));
+    EXPECT_EQ(Find("LevelBox1").GetComponent<Image>()->sprite,
+              Resources::Instance().Load<Sprite>("Canvas/levelCurrent"));
     EXPECT_EQ(Events("ui_state").size(), 1u);
 }
 
@@ -107,7 +109,8 @@ TEST_F(GUIManagerLevels, TheFingerTracesItsFigureOfEightAndReturnsWhenTheHintGoe
         seen.push_back(glm::vec2(finger.GetLocalPosition()));
     }
     float minX = 1e9f, maxX = -1e9f;
-    for (const glm::vec2& p : seen) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    for (const glm::vec2& p : seen)
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
     EXPECT_LT(minX, -40);
     EXPECT_GT(maxX, 175);
     EXPECT_NEAR(seen.back().x, 140, 6);

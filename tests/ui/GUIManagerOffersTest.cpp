@@ -34,7 +34,8 @@ protected:
     // Seconds from the offer's completion until the end screen has gone.
     double TimeUntilTheScreenGoes() {
         const double t0 = scene.Clock().time;
-        while (gui->endLevelUi && scene.Clock().time - t0 < 3) Frame();
+        while (gui->endLevelUi && scene.Clock().time - t0 < 3)
+            Frame();
         return scene.Clock().time - t0;
     }
     GameplayManager* gameplay = nullptr;

@@ -2,8 +2,8 @@
 // states that cannot be entered, the in-game and end-of-level states, the delayed variant,
 // and a transition that must end even when its shine fade never completes.
 #include "GuiFixture.h"
-#include "platform/core/GameError.h"
 #include "core/GameplayManager.h"
+#include "platform/core/GameError.h"
 #include "ui/EndLevelUIController.h"
 
 namespace {
@@ -62,7 +62,8 @@ TEST_F(GUIManagerState, PreloadAndLevelMenuCannotBeEntered) {
             ADD_FAILURE() << UIStateName(state) << " was accepted";
         } catch (const ArgumentOutOfRangeError& e) {
             EXPECT_NE(std::string(e.what()).find("uiState"), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find(std::to_string(static_cast<int>(state))), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::to_string(static_cast<int>(state))), std::string::npos)
+                << e.what();
         }
         // The level was re-read before the refusal; nothing else changed.
         EXPECT_EQ(gui->_currentLevel, PlayerPreferences::Instance().GetLevel());

@@ -51,7 +51,8 @@ protected:
 
     // The saved level before the canvas wakes.
     void SaveLevel(int level) {
-        while (PlayerPreferences::Instance().GetLevel() < level) PlayerPreferences::Instance().IncreaseLevel();
+        while (PlayerPreferences::Instance().GetLevel() < level)
+            PlayerPreferences::Instance().IncreaseLevel();
     }
 
     // The managers, a camera and the canvas; the canvas starts (entering the main menu) in the
@@ -79,7 +80,8 @@ protected:
     // Frames until `seconds` more of game time have passed.
     void Run(double seconds) {
         const double end = scene.Clock().time + seconds - 1e-6;
-        while (scene.Clock().time < end) Frame();
+        while (scene.Clock().time < end)
+            Frame();
     }
     // Past the main menu's transition.
     void EnterMainMenu() {
@@ -93,10 +95,7 @@ protected:
         if (!t) throw std::runtime_error("no " + name);
         return t->GetGameObject();
     }
-    template <class T>
-    T& Get(const std::string& name) const {
-        return *Find(name).GetComponent<T>();
-    }
+    template <class T> T& Get(const std::string& name) const { return *Find(name).GetComponent<T>(); }
 
     // Trace lines of one event.
     std::vector<Trace::Fields> Events(const std::string& ev) const {

@@ -22,7 +22,8 @@ TEST_P(HtmlColorParse, ReadsTheCodeOrGivesWhite) {
     const ColourCase c = GetParam();
     glm::vec4 out(0.5f);
     EXPECT_EQ(HtmlColor::TryParse(c.code, out), c.valid) << c.code;
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(out[i], c.colour[i], 1e-4) << c.code << " channel " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(out[i], c.colour[i], 1e-4) << c.code << " channel " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, HtmlColorParse,
@@ -34,8 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, HtmlColorParse,
                                            ColourCase{"FFFFFF", false, {1, 1, 1, 1}},
                                            ColourCase{"#12345", false, {1, 1, 1, 1}},
                                            ColourCase{"#GG0000", false, {1, 1, 1, 1}},
-                                           ColourCase{"", false, {1, 1, 1, 1}},
-                                           ColourCase{"#", false, {1, 1, 1, 1}}));
+                                           ColourCase{"", false, {1, 1, 1, 1}}, ColourCase{"#", false, {1, 1, 1, 1}}));
 
 class Caller : public Behaviour {
 public:
@@ -52,7 +52,8 @@ protected:
     void SetUp() override { test_support::RegisterAll(); }
     void Run(double seconds) {
         const double end = scene.Clock().time + seconds - 1e-6;
-        while (scene.Clock().time < end) scene.Frame(1.0f / 60.0f);
+        while (scene.Clock().time < end)
+            scene.Frame(1.0f / 60.0f);
     }
     Scene scene{1};
     Caller& caller = scene.CreateObject("Caller").AddComponent<Caller>();

@@ -1,5 +1,6 @@
 // Pedestrians' looks and clothing theft: the start-up set-up, the flying copies (names, order,
 // the frozen pose, their own material, where they fly) and what a theft leaves behind.
+#include "world/PeopleController.h"
 #include "core/AnimationManager.h"
 #include "core/RootManager.h"
 #include "platform/anim/Animator.h"
@@ -13,13 +14,13 @@
 #include "platform/tween/TweenEngine.h"
 #include "player/CharAnimator.h"
 #include "support/TestGame.h"
-#include "world/PeopleController.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr CharacterElement THEFT_ORDER[] = {CharacterElement::Shirt, CharacterElement::Hat,   CharacterElement::Pants,
-                                            CharacterElement::Item,  CharacterElement::Shoes, CharacterElement::Accessory};
+constexpr CharacterElement THEFT_ORDER[] = {CharacterElement::Shirt, CharacterElement::Hat,
+                                            CharacterElement::Pants, CharacterElement::Item,
+                                            CharacterElement::Shoes, CharacterElement::Accessory};
 
 class PeopleControllerTest : public ::testing::Test {
 protected:
@@ -43,7 +44,8 @@ protected:
             PeopleController& p = Spawn();
             if (p.sex != 1) continue;
             CharacterCustomization& kit = *p.charCustomization;
-            for (CharacterElement k : THEFT_ORDER) kit.ClearElement(k);
+            for (CharacterElement k : THEFT_ORDER)
+                kit.ClearElement(k);
             kit.SetElement(CharacterElement::Shirt, "LongSleeve", glm::vec4(1, 0.3f, 0.5f, 1));
             kit.SetElement(CharacterElement::Pants, "Jeans", glm::vec4(0.2f, 0.4f, 0.7f, 1));
             kit.SetElement(CharacterElement::Shoes, "Sneakers", glm::vec4(1));
@@ -58,7 +60,8 @@ protected:
         return out;
     }
     void StealAll(PeopleController& p) {
-        for (CharacterElement k : THEFT_ORDER) p.StealItem(k, *backpack);
+        for (CharacterElement k : THEFT_ORDER)
+            p.StealItem(k, *backpack);
     }
     void Frames(int n) { test_support::RunFrames(scene, n); }
 
@@ -76,7 +79,8 @@ TEST_F(PeopleControllerTest, StartDressesEachSexAsTheRulesSay) {
         EXPECT_EQ(kit.GetBodyColor(BodyColorPart::Skin), p.skinColor);
         EXPECT_EQ(p.animator->controller, p.controller);
         const auto& underwear = p.sex == 1 ? p.fPanties : p.mPanties;
-        EXPECT_NE(std::find(underwear.begin(), underwear.end(), kit.GetBodyColor(BodyColorPart::Underwear)), underwear.end());
+        EXPECT_NE(std::find(underwear.begin(), underwear.end(), kit.GetBodyColor(BodyColorPart::Underwear)),
+                  underwear.end());
         if (p.sex == 1) {
             ++women;
             EXPECT_EQ(p.animator->avatar, p.femaleAvatar);
@@ -101,11 +105,13 @@ TEST_F(PeopleControllerTest, ATheftFliesEveryWornPieceInOrderAndLeavesTheUnderwe
     CharacterCustomization& kit = *p.charCustomization;
     std::vector<std::string> expected;
     for (CharacterElement k : THEFT_ORDER)
-        if (SkinnedMeshRenderer* r = kit.GetElementRenderer(k); r && r->mesh) expected.push_back(std::string("STOLEN - ") + r->mesh->name);
+        if (SkinnedMeshRenderer* r = kit.GetElementRenderer(k); r && r->mesh)
+            expected.push_back(std::string("STOLEN - ") + r->mesh->name);
     ASSERT_EQ(expected.size(), 3u);
     StealAll(p);
     std::vector<std::string> names;
-    for (GameObject* o : Stolen()) names.push_back(o->name);
+    for (GameObject* o : Stolen())
+        names.push_back(o->name);
     EXPECT_EQ(names, expected);
     for (CharacterElement k : THEFT_ORDER) {
         SkinnedMeshRenderer* r = kit.GetElementRenderer(k);
@@ -130,9 +136,11 @@ TEST_F(PeopleControllerTest, TheCopyIsThePoseOfTheMomentWhereThePieceWas) {
     const auto& weights = worn.BlendShapeWeights();
     for (size_t i = 0; i < source->VertexCount(); ++i) {
         glm::vec3 v = source->positions[i];
-        for (size_t s = 0; s < weights.size() && s < source->blendShapes.size(); ++s) v += source->blendShapes[s].deltaPositions[i] * (weights[s] / 100);
+        for (size_t s = 0; s < weights.size() && s < source->blendShapes.size(); ++s)
+            v += source->blendShapes[s].deltaPositions[i] * (weights[s] / 100);
         glm::mat4 m(0.0f);
-        for (int k = 0; k < 4; ++k) m += skin[source->boneIndices[i][k]] * source->boneWeights[i][k];
+        for (int k = 0; k < 4; ++k)
+            m += skin[source->boneIndices[i][k]] * source->boneWeights[i][k];
         expected.push_back(glm::vec3(m * glm::vec4(v, 1)));
     }
 
@@ -148,7 +156,8 @@ TEST_F(PeopleControllerTest, TheCopyIsThePoseOfTheMomentWhereThePieceWas) {
 
 TEST_F(PeopleControllerTest, TheCopyFlashesItsOwnMaterialAndFliesToWhereTheBackpackWas) {
     PeopleController& p = DressedWoman();
-    const std::shared_ptr<Material> shared = p.charCustomization->GetElementRenderer(CharacterElement::Pants)->GetSharedMaterial();
+    const std::shared_ptr<Material> shared =
+        p.charCustomization->GetElementRenderer(CharacterElement::Pants)->GetSharedMaterial();
     p.StealItem(CharacterElement::Pants, *backpack);
     GameObject* copy = Stolen().at(0);
     Ref<GameObject> alive(copy);
@@ -161,7 +170,8 @@ TEST_F(PeopleControllerTest, TheCopyFlashesItsOwnMaterialAndFliesToWhereTheBackp
     EXPECT_GT(impact, 0.05f);
     EXPECT_LT(impact, 0.95f);
     EXPECT_FLOAT_EQ(shared->GetFloat(PeopleController::IMPACT_PROPERTY, 0), 0);
-    EXPECT_LT(glm::length(copy->GetTransform().GetPosition() - target), glm::length(p.GetTransform().GetPosition() - target));
+    EXPECT_LT(glm::length(copy->GetTransform().GetPosition() - target),
+              glm::length(p.GetTransform().GetPosition() - target));
     Frames(8); // 0.33 s
     ASSERT_TRUE(alive);
     EXPECT_LT(glm::length(copy->GetTransform().GetPosition() - target), 0.3f);

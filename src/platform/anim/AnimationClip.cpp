@@ -32,14 +32,15 @@ Segment FindSegment(const std::vector<float>& times, float time, bool loop) {
     return {i0, i1, i2, i3, u};
 }
 
-template <class T>
-T CatmullRom(const T& p0, const T& p1, const T& p2, const T& p3, float u) {
+template <class T> T CatmullRom(const T& p0, const T& p1, const T& p2, const T& p3, float u) {
     const float u2 = u * u, u3 = u2 * u;
     return 0.5f * ((2.0f * p1) + (-p0 + p2) * u + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * u2 +
                    (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * u3);
 }
 
-glm::vec4 AsVec4(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+glm::vec4 AsVec4(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
 
 // Keeps neighbouring keys in the same hemisphere so the spline takes the short way round.
 glm::vec4 Aligned(const glm::quat& q, const glm::vec4& reference) {
@@ -108,11 +109,13 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
                 throw InvalidDataError(where + ": needs one value for every time");
             if (hasRot) {
                 RotationCurve curve{bone, times, {}};
-                for (const auto& v : values) curve.values.push_back(Transform::EulerToQuat(anim_json::Vec3Value(v, where)));
+                for (const auto& v : values)
+                    curve.values.push_back(Transform::EulerToQuat(anim_json::Vec3Value(v, where)));
                 clip->rotations.push_back(std::move(curve));
             } else {
                 PositionCurve curve{bone, times, {}};
-                for (const auto& v : values) curve.values.push_back(anim_json::Vec3Value(v, where));
+                for (const auto& v : values)
+                    curve.values.push_back(anim_json::Vec3Value(v, where));
                 clip->positions.push_back(std::move(curve));
             }
         }
@@ -124,16 +127,19 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
             ev.time = anim_json::Number(e, "time", 0, path);
             ev.function = anim_json::Text(e, "function", path);
             ev.intParameter = static_cast<int>(anim_json::Number(e, "int", 0, path));
-            if (ev.time < 0 || ev.time > clip->length) throw InvalidDataError(path + ": event \"" + ev.function + "\" lies outside the clip");
+            if (ev.time < 0 || ev.time > clip->length)
+                throw InvalidDataError(path + ": event \"" + ev.function + "\" lies outside the clip");
             clip->events.push_back(std::move(ev));
         }
-        std::stable_sort(clip->events.begin(), clip->events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+        std::stable_sort(clip->events.begin(), clip->events.end(),
+                         [](const Event& a, const Event& b) { return a.time < b.time; });
     }
     return clip;
 }
 
 void AnimationClip::RegisterKind() {
-    Resources::Instance().RegisterKind<AnimationClip>("animation clip", {".json"}, [](const std::filesystem::path& file, const std::string& path) {
-        return FromJson(anim_json::ReadFile(file, path), path);
-    });
+    Resources::Instance().RegisterKind<AnimationClip>("animation clip", {".json"},
+                                                      [](const std::filesystem::path& file, const std::string& path) {
+                                                          return FromJson(anim_json::ReadFile(file, path), path);
+                                                      });
 }

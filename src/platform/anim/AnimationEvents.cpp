@@ -20,7 +20,9 @@ void AnimationEvents::Add(std::type_index type, const std::string& function, Era
     entries.push_back({type, handler, call});
 }
 
-bool AnimationEvents::IsOffered(const std::string& function) { return Table().count(function) > 0; }
+bool AnimationEvents::IsOffered(const std::string& function) {
+    return Table().count(function) > 0;
+}
 
 int AnimationEvents::Dispatch(GameObject& target, const std::string& function, int intParameter) {
     const auto found = Table().find(function);

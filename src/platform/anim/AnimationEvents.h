@@ -18,8 +18,7 @@ class AnimationEvents {
 public:
     using Handler = void (*)(Component& receiver, int intParameter);
 
-    template <class T>
-    static void Register(const std::string& function, void (*handler)(T&, int)) {
+    template <class T> static void Register(const std::string& function, void (*handler)(T&, int)) {
         // The handler pointer is stored type-erased and cast back when called.
         Add(typeid(T), function, reinterpret_cast<void (*)()>(handler), &Invoke<T>);
     }
@@ -36,8 +35,7 @@ private:
         Erased handler;
         Trampoline call;
     };
-    template <class T>
-    static void Invoke(Erased handler, Component& receiver, int value) {
+    template <class T> static void Invoke(Erased handler, Component& receiver, int value) {
         reinterpret_cast<void (*)(T&, int)>(handler)(static_cast<T&>(receiver), value);
     }
     static void Add(std::type_index type, const std::string& function, Erased handler, Trampoline call);

@@ -23,7 +23,9 @@ void CollectBones(Transform& t, std::map<std::string, Transform*, std::less<>>& 
     }
 }
 
-bool IsTrigger(const AnimatorController& c, int p) { return c.parameters[p].type == AnimatorParameterType::Trigger; }
+bool IsTrigger(const AnimatorController& c, int p) {
+    return c.parameters[p].type == AnimatorParameterType::Trigger;
+}
 
 } // namespace
 
@@ -35,7 +37,9 @@ void Animator::VisitFields(FieldVisitor& v) {
     v("startTime", startTime);
 }
 
-void Animator::LateUpdate() { Evaluate(GetScene().Clock().frameDeltaTime); }
+void Animator::LateUpdate() {
+    Evaluate(GetScene().Clock().frameDeltaTime);
+}
 
 // --- set-up ---------------------------------------------------------------------------------
 
@@ -51,7 +55,9 @@ void Animator::SetAvatar(std::shared_ptr<Avatar> newAvatar) {
     bound = false;
 }
 
-void Animator::Rebind() { bound = false; }
+void Animator::Rebind() {
+    bound = false;
+}
 
 bool Animator::EnsureRuntime() {
     if (!controller) return false;
@@ -59,7 +65,8 @@ bool Animator::EnsureRuntime() {
     runtimeController = controller;
     bound = false;
     parameterValues.assign(controller->parameters.size(), 0.0f);
-    for (size_t i = 0; i < controller->parameters.size(); ++i) parameterValues[i] = controller->parameters[i].defaultValue;
+    for (size_t i = 0; i < controller->parameters.size(); ++i)
+        parameterValues[i] = controller->parameters[i].defaultValue;
     layers.assign(controller->layers.size(), LayerRuntime{});
     for (size_t l = 0; l < layers.size(); ++l) {
         layers[l].weight = l == 0 ? 1.0f : controller->layers[l].defaultWeight;
@@ -120,7 +127,8 @@ void Animator::Bind() {
         return static_cast<int>(bones.size()) - 1;
     };
     if (avatar)
-        for (const Avatar::Bone& b : avatar->bones) boneIndex(b.name);
+        for (const Avatar::Bone& b : avatar->bones)
+            boneIndex(b.name);
 
     stateBindings.clear();
     layerMasks.clear();
@@ -130,8 +138,10 @@ void Animator::Bind() {
             for (const AnimatorController::State& s : layer.states) {
                 ClipBinding binding;
                 if (s.clip) {
-                    for (const auto& c : s.clip->rotations) binding.rotationBones.push_back(boneIndex(c.bone));
-                    for (const auto& c : s.clip->positions) binding.positionBones.push_back(boneIndex(c.bone));
+                    for (const auto& c : s.clip->rotations)
+                        binding.rotationBones.push_back(boneIndex(c.bone));
+                    for (const auto& c : s.clip->positions)
+                        binding.positionBones.push_back(boneIndex(c.bone));
                 }
                 states.push_back(std::move(binding));
             }
@@ -257,7 +267,9 @@ float Animator::GetCurrentNormalizedTime(int layer) const {
     return L.time / StateLength(layer, L.current);
 }
 
-bool Animator::IsInTransition(int layer) const { return layer >= 0 && layer < LayerCount() && layers[layer].next >= 0; }
+bool Animator::IsInTransition(int layer) const {
+    return layer >= 0 && layer < LayerCount() && layers[layer].next >= 0;
+}
 
 const std::string& Animator::GetNextStateName(int layer) const {
     if (!IsInTransition(layer)) return NO_STATE;
@@ -300,7 +312,8 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
         // Events at the very end still fire once the clip has reached it.
         const float a = std::min(from, len), b = to >= len ? len + 1e-4f : to;
         for (const auto& e : clip.events)
-            if (e.time >= a && e.time < b && !(from >= len)) AnimationEvents::Dispatch(GetGameObject(), e.function, e.intParameter);
+            if (e.time >= a && e.time < b && !(from >= len))
+                AnimationEvents::Dispatch(GetGameObject(), e.function, e.intParameter);
         return;
     }
     // Each loop crossed fires its events once; a frame longer than several loops stops at a few.
@@ -357,7 +370,8 @@ void Animator::StepLayer(int layer, float dt) {
     }
 }
 
-void Animator::SampleState(int layer, int state, float time, std::vector<glm::quat>& rot, std::vector<glm::vec3>& pos) const {
+void Animator::SampleState(int layer, int state, float time, std::vector<glm::quat>& rot,
+                           std::vector<glm::vec3>& pos) const {
     const auto& clip = runtimeController->layers[layer].states[state].clip;
     if (!clip) return;
     const float t = clip->LocalTime(time);
@@ -372,7 +386,8 @@ void Animator::Evaluate(float deltaTime) {
     if (!EnsureRuntime()) return;
     EnsureBound();
     const float dt = std::max(0.0f, deltaTime * speed);
-    for (int l = 0; l < static_cast<int>(layers.size()); ++l) StepLayer(l, dt);
+    for (int l = 0; l < static_cast<int>(layers.size()); ++l)
+        StepLayer(l, dt);
     if (bones.empty()) return;
 
     const size_t n = bones.size();

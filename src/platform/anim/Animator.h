@@ -104,8 +104,8 @@ private:
     std::vector<std::shared_ptr<ObjectLife>> boneLives; // a destroyed bone makes the animator bind again
     std::vector<glm::quat> restRotations;
     std::vector<glm::vec3> restPositions;
-    std::vector<std::vector<uint8_t>> layerMasks;         // per layer, per bone
-    std::vector<std::vector<ClipBinding>> stateBindings;   // per layer, per state
+    std::vector<std::vector<uint8_t>> layerMasks;        // per layer, per bone
+    std::vector<std::vector<ClipBinding>> stateBindings; // per layer, per state
     std::vector<glm::quat> poseRot, tmpRot, fadeRot;
     std::vector<glm::vec3> posePos, tmpPos, fadePos;
 };

@@ -19,8 +19,8 @@ AnimatorParameterType ParseType(const std::string& text, const std::string& wher
 
 AnimatorConditionMode ParseMode(const std::string& text, const std::string& where) {
     static const std::pair<const char*, AnimatorConditionMode> MODES[] = {
-        {"If", AnimatorConditionMode::If},         {"IfNot", AnimatorConditionMode::IfNot},
-        {"Equals", AnimatorConditionMode::Equals}, {"NotEqual", AnimatorConditionMode::NotEqual},
+        {"If", AnimatorConditionMode::If},           {"IfNot", AnimatorConditionMode::IfNot},
+        {"Equals", AnimatorConditionMode::Equals},   {"NotEqual", AnimatorConditionMode::NotEqual},
         {"Greater", AnimatorConditionMode::Greater}, {"Less", AnimatorConditionMode::Less}};
     for (const auto& [name, mode] : MODES)
         if (text == name) return mode;
@@ -37,7 +37,8 @@ public:
             c.parameters.push_back({name, type, 0});
             return static_cast<int>(c.parameters.size()) - 1;
         }
-        if (c.parameters[i].type != type) throw InvalidDataError(path + ": parameter \"" + name + "\" is used as two types");
+        if (c.parameters[i].type != type)
+            throw InvalidDataError(path + ": parameter \"" + name + "\" is used as two types");
         return i;
     }
 
@@ -63,11 +64,13 @@ public:
         return cond;
     }
 
-    AnimatorController::Transition ReadTransition(int layer, const nlohmann::json& t, int from, const std::string& where) {
+    AnimatorController::Transition ReadTransition(int layer, const nlohmann::json& t, int from,
+                                                  const std::string& where) {
         AnimatorController::Transition tr;
         tr.from = from;
         tr.to = StateIndex(layer, anim_json::Text(t, "to", where), where);
-        if (tr.to == AnimatorController::ANY_STATE) throw InvalidDataError(where + ": a transition cannot go to \"Any\"");
+        if (tr.to == AnimatorController::ANY_STATE)
+            throw InvalidDataError(where + ": a transition cannot go to \"Any\"");
         tr.duration = std::max(0.0f, anim_json::Number(t, "fade", 0.2f, where));
         if (t.contains("exitTime")) {
             tr.hasExitTime = true;
@@ -75,7 +78,8 @@ public:
         }
         tr.canTransitionToSelf = t.value("canTransitionToSelf", false);
         if (t.contains("conditions"))
-            for (const auto& cj : t["conditions"]) tr.conditions.push_back(ReadCondition(cj, where));
+            for (const auto& cj : t["conditions"])
+                tr.conditions.push_back(ReadCondition(cj, where));
         if (!tr.hasExitTime && tr.conditions.empty())
             throw InvalidDataError(where + ": a transition needs a condition or an exit time");
         return tr;
@@ -98,7 +102,8 @@ public:
             s.name = anim_json::Text(sj, "name", where);
             for (const auto& other : layer.states)
                 if (other.name == s.name) throw InvalidDataError(where + ": state \"" + s.name + "\" appears twice");
-            if (sj.contains("clip") && !sj["clip"].is_null()) s.clip = Resources::Instance().Load<AnimationClip>(anim_json::Text(sj, "clip", where));
+            if (sj.contains("clip") && !sj["clip"].is_null())
+                s.clip = Resources::Instance().Load<AnimationClip>(anim_json::Text(sj, "clip", where));
             s.speed = anim_json::Number(sj, "speed", 1, where);
             layer.states.push_back(std::move(s));
         }
@@ -127,7 +132,8 @@ public:
         if (lj.contains("transitions"))
             for (const auto& tj : lj["transitions"]) {
                 const int from = StateIndex(li, anim_json::Text(tj, "from", where), where);
-                (from == AnimatorController::ANY_STATE ? any : fromState).push_back(ReadTransition(li, tj, from, where));
+                (from == AnimatorController::ANY_STATE ? any : fromState)
+                    .push_back(ReadTransition(li, tj, from, where));
             }
         L.transitions = std::move(any);
         L.transitions.insert(L.transitions.end(), fromState.begin(), fromState.end());
@@ -167,12 +173,14 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         }
     if (!j.contains("layers") || !j["layers"].is_array() || j["layers"].empty())
         throw InvalidDataError(path + ": needs a non-empty \"layers\" array");
-    for (const auto& l : j["layers"]) reader.ReadLayer(l);
+    for (const auto& l : j["layers"])
+        reader.ReadLayer(l);
     return c;
 }
 
 void AnimatorController::RegisterKind() {
     Resources::Instance().RegisterKind<AnimatorController>(
-        "animator controller", {".json"},
-        [](const std::filesystem::path& file, const std::string& path) { return FromJson(anim_json::ReadFile(file, path), path); });
+        "animator controller", {".json"}, [](const std::filesystem::path& file, const std::string& path) {
+            return FromJson(anim_json::ReadFile(file, path), path);
+        });
 }

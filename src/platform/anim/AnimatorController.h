@@ -46,7 +46,7 @@ public:
         std::vector<Condition> conditions;
         float duration = 0.2f; // cross-fade in seconds
         bool hasExitTime = false;
-        float exitTime = 1;    // normalised time of the source state
+        float exitTime = 1; // normalised time of the source state
         bool canTransitionToSelf = false;
     };
     struct State {

@@ -13,7 +13,8 @@ int Avatar::Find(std::string_view boneName) const {
 
 glm::vec3 Avatar::ModelPosition(int bone) const {
     glm::vec3 p(0.0f);
-    for (int b = bone; b >= 0; b = bones[b].parent) p += bones[b].localPosition;
+    for (int b = bone; b >= 0; b = bones[b].parent)
+        p += bones[b].localPosition;
     return p;
 }
 
@@ -31,7 +32,8 @@ std::shared_ptr<Avatar> Avatar::FromJson(const nlohmann::json& j, const std::str
         if (!parent.empty()) {
             bone.parent = avatar->Find(parent);
             if (bone.parent < 0)
-                throw InvalidDataError(path + ": bone \"" + bone.name + "\" names parent \"" + parent + "\" before it is declared");
+                throw InvalidDataError(path + ": bone \"" + bone.name + "\" names parent \"" + parent +
+                                       "\" before it is declared");
         } else if (!avatar->bones.empty()) {
             throw InvalidDataError(path + ": only the first bone may be the root, \"" + bone.name + "\" has no parent");
         }
@@ -42,7 +44,8 @@ std::shared_ptr<Avatar> Avatar::FromJson(const nlohmann::json& j, const std::str
 }
 
 void Avatar::RegisterKind() {
-    Resources::Instance().RegisterKind<Avatar>("avatar", {".json"}, [](const std::filesystem::path& file, const std::string& path) {
-        return FromJson(anim_json::ReadFile(file, path), path);
-    });
+    Resources::Instance().RegisterKind<Avatar>("avatar", {".json"},
+                                               [](const std::filesystem::path& file, const std::string& path) {
+                                                   return FromJson(anim_json::ReadFile(file, path), path);
+                                               });
 }

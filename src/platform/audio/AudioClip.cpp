@@ -30,7 +30,8 @@ std::shared_ptr<AudioClip> LoadVorbis(const std::filesystem::path& file, const s
 AudioClip::AudioClip(std::string name, std::vector<int16_t> samples, int channels, int sampleRate)
     : name(std::move(name)), samples(std::move(samples)), channels(channels), sampleRate(sampleRate) {
     if (channels < 1 || channels > MAX_CHANNELS)
-        throw InvalidDataError("sound \"" + this->name + "\": " + std::to_string(channels) + " channels (mono or stereo only)");
+        throw InvalidDataError("sound \"" + this->name + "\": " + std::to_string(channels) +
+                               " channels (mono or stereo only)");
     if (sampleRate <= 0) throw InvalidDataError("sound \"" + this->name + "\": no sample rate");
     this->samples.resize(this->samples.size() - this->samples.size() % channels);
 }

@@ -16,7 +16,9 @@ uint64_t lastSerial = 0;
 constexpr float MIN_PITCH = 0.01f;
 constexpr float MAX_PITCH = 10.0f;
 
-ALCdevice* Dev(void* d) { return static_cast<ALCdevice*>(d); }
+ALCdevice* Dev(void* d) {
+    return static_cast<ALCdevice*>(d);
+}
 } // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::OpenSpeakers() {
@@ -57,11 +59,9 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(int sampleRate, int chann
     if (!open || !d->renderSamples) throw InvalidOperationError("OpenAL's loopback functions are missing");
     d->device = open(nullptr);
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY,            sampleRate,
+                                 ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, sampleRate,
                                  // The wave file has the audio system's own limiter instead.
-                                 ALC_OUTPUT_LIMITER_SOFT,  ALC_FALSE,
-                                 0};
+                                 ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
     if (!d->device || !d->MakeContext(attributes))
         throw InvalidOperationError("OpenAL could not open a loopback device for the wave file");
     d->kind = Kind::Loopback;
@@ -156,7 +156,9 @@ void AudioDevice::SetPitch(uint32_t voice, float pitch) {
     if (IsOpen() && voice != 0) alSourcef(voice, AL_PITCH, EffectivePitch(pitch));
 }
 
-float AudioDevice::EffectivePitch(float pitch) { return std::clamp(pitch, MIN_PITCH, MAX_PITCH); }
+float AudioDevice::EffectivePitch(float pitch) {
+    return std::clamp(pitch, MIN_PITCH, MAX_PITCH);
+}
 
 void AudioDevice::SetLoop(uint32_t voice, bool loop) {
     if (IsOpen() && voice != 0) alSourcei(voice, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);

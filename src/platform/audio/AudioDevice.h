@@ -50,10 +50,10 @@ private:
     uint32_t BufferOf(const AudioClip& clip);
 
     Kind kind = Kind::None;
-    void* device = nullptr;  // ALCdevice
-    void* context = nullptr; // ALCcontext
+    void* device = nullptr;        // ALCdevice
+    void* context = nullptr;       // ALCcontext
     void* renderSamples = nullptr; // alcRenderSamplesSOFT
-    uint64_t serial = 0;     // which opened device made a clip's buffer
+    uint64_t serial = 0;           // which opened device made a clip's buffer
     std::vector<uint32_t> buffers;
     std::vector<uint32_t> voices;
 };

@@ -6,6 +6,10 @@ namespace {
 float listenerVolume = 1.0f;
 }
 
-void AudioListener::SetVolume(float volume) { listenerVolume = std::clamp(volume, 0.0f, 1.0f); }
+void AudioListener::SetVolume(float volume) {
+    listenerVolume = std::clamp(volume, 0.0f, 1.0f);
+}
 
-float AudioListener::GetVolume() { return listenerVolume; }
+float AudioListener::GetVolume() {
+    return listenerVolume;
+}

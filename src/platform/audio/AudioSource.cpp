@@ -26,7 +26,8 @@ void AudioSource::OnDestroy() {
 
 void AudioSource::Attach(AudioSystem& system) {
     audio = &system;
-    for (Voice& v : voices) v.device = system.Device().CreateVoice();
+    for (Voice& v : voices)
+        v.device = system.Device().CreateVoice();
 }
 
 void AudioSource::Detach() {
@@ -81,7 +82,9 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
     StartVoice(*chosen, oneShot, false, std::max(0.0f, volumeScale));
 }
 
-float AudioSource::Time() const { return voices[0].playing ? static_cast<float>(voices[0].position) : 0.0f; }
+float AudioSource::Time() const {
+    return voices[0].playing ? static_cast<float>(voices[0].position) : 0.0f;
+}
 
 void AudioSource::PushSettings() {
     if (!audio) return;

@@ -18,9 +18,9 @@ class AudioSource : public Behaviour {
 public:
     // Designer data.
     std::shared_ptr<AudioClip> clip;
-    float volume = 1;   // 0 … 1
-    float pitch = 1;    // playback speed; 2 is an octave up
-    bool loop = false;  // for Play; one-shots never loop
+    float volume = 1;  // 0 … 1
+    float pitch = 1;   // playback speed; 2 is an octave up
+    bool loop = false; // for Play; one-shots never loop
     bool playOnAwake = true;
 
     // Overlapping one-shots beyond this take the place of the oldest one.

@@ -37,15 +37,20 @@ AudioSystem::AudioSystem(Scene& scene, Output output, const std::string& waveFil
 
 AudioSystem::~AudioSystem() {
     scene.RemoveSystem(*this);
-    for (AudioSource* s : sources) s->Detach();
+    for (AudioSource* s : sources)
+        s->Detach();
     device.reset();
     if (wave) wave->Close();
     current = nullptr;
 }
 
-AudioSystem* AudioSystem::Of(const Scene& scene) { return scene.GetSystem<AudioSystem>(); }
+AudioSystem* AudioSystem::Of(const Scene& scene) {
+    return scene.GetSystem<AudioSystem>();
+}
 
-bool AudioSystem::HasDevice() const { return device && device->IsOpen(); }
+bool AudioSystem::HasDevice() const {
+    return device && device->IsOpen();
+}
 
 void AudioSystem::Register(AudioSource& source) {
     if (std::find(sources.begin(), sources.end(), &source) != sources.end()) return;
@@ -56,14 +61,16 @@ void AudioSystem::Register(AudioSource& source) {
 void AudioSystem::Unregister(AudioSource& source) {
     auto it = std::find(sources.begin(), sources.end(), &source);
     if (it == sources.end()) return;
-    for (const auto& v : source.voices) device->DeleteVoice(v.device);
+    for (const auto& v : source.voices)
+        device->DeleteVoice(v.device);
     source.Detach();
     sources.erase(it);
 }
 
 void AudioSystem::EndFrame(Scene&) {
     const float seconds = scene.Clock().frameDeltaTime;
-    for (AudioSource* s : sources) s->PushSettings();
+    for (AudioSource* s : sources)
+        s->PushSettings();
     const float listener = AudioListener::GetVolume();
     if (listener != sentListenerVolume) device->SetListenerGain(sentListenerVolume = listener);
 
@@ -78,7 +85,8 @@ void AudioSystem::EndFrame(Scene&) {
         wave->Append(waveBuffer.data(), frames);
         mixedFrames += frames;
     }
-    for (AudioSource* s : sources) s->AdvanceTime(seconds);
+    for (AudioSource* s : sources)
+        s->AdvanceTime(seconds);
 }
 
 void RegisterPlatformAudioComponents() {

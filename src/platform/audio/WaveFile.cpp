@@ -13,8 +13,12 @@ constexpr uint16_t FORMAT_PCM = 1;
 constexpr uint16_t FORMAT_FLOAT = 3;
 constexpr uint16_t FORMAT_EXTENSIBLE = 0xFFFE;
 
-uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t U32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 int16_t ToShort(const uint8_t* p, int bits, bool isFloat) {
     if (isFloat) {
@@ -75,6 +79,7 @@ WaveFile::Data WaveFile::Parse(const std::vector<uint8_t>& bytes, const std::str
     const size_t frameBytes = step * data.channels;
     const size_t count = (pcmSize / frameBytes) * data.channels;
     data.samples.resize(count);
-    for (size_t i = 0; i < count; ++i) data.samples[i] = ToShort(pcm + i * step, bits, isFloat);
+    for (size_t i = 0; i < count; ++i)
+        data.samples[i] = ToShort(pcm + i * step, bits, isFloat);
     return data;
 }

@@ -8,7 +8,8 @@ constexpr int HEADER_BYTES = 44;
 constexpr int BITS = 16;
 
 void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 void Put16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);
@@ -23,7 +24,9 @@ WaveWriter::WaveWriter(const std::string& path, int channels, int sampleRate)
     WriteHeader(); // sizes of zero until Close
 }
 
-WaveWriter::~WaveWriter() { Close(); }
+WaveWriter::~WaveWriter() {
+    Close();
+}
 
 void WaveWriter::Append(const int16_t* samples, int64_t count) {
     if (!file || count <= 0) return;

@@ -10,8 +10,8 @@ struct GameClock {
     float deltaTime = 0;      // duration of the current frame (the fixed step inside FixedUpdate)
     float frameDeltaTime = 0; // duration of the current frame, always
     float fixedDeltaTime = FIXED_STEP;
-    double fixedTime = 0;     // game time of the last fixed step
-    int64_t frameCount = 0;   // frames completed before this one
+    double fixedTime = 0;   // game time of the last fixed step
+    int64_t frameCount = 0; // frames completed before this one
     bool inFixedStep = false;
     float targetFrameRate = 60;
     double lastFrameRealSeconds = 0; // wall-clock duration of the last frame (frame rate limiter)

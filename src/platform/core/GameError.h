@@ -4,7 +4,15 @@
 #include <stdexcept>
 #include <string>
 
-enum class ErrorKind { ArgumentOutOfRange, FileNotFound, KeyNotFound, NullReference, InvalidCast, InvalidOperation, InvalidData };
+enum class ErrorKind {
+    ArgumentOutOfRange,
+    FileNotFound,
+    KeyNotFound,
+    NullReference,
+    InvalidCast,
+    InvalidOperation,
+    InvalidData
+};
 
 class GameError : public std::runtime_error {
 public:

@@ -11,7 +11,8 @@ BodyProfile::TorsoLevel BodyProfile::TorsoAt(float dy) const {
         const TorsoLevel& b = torso[i + 1];
         if (dy > b.dy) continue;
         const float t = (dy - a.dy) / (b.dy - a.dy);
-        return {dy, a.rx + (b.rx - a.rx) * t, a.rz + (b.rz - a.rz) * t, a.dz + (b.dz - a.dz) * t, a.fat + (b.fat - a.fat) * t};
+        return {dy, a.rx + (b.rx - a.rx) * t, a.rz + (b.rz - a.rz) * t, a.dz + (b.dz - a.dz) * t,
+                a.fat + (b.fat - a.fat) * t};
     }
     return torso.back();
 }
@@ -33,11 +34,11 @@ const BodyProfile& BodyProfile::Male() {
 const BodyProfile& BodyProfile::Female() {
     static const BodyProfile p = [] {
         BodyProfile b;
-        b.torso = {{-0.14f, 0.06f, 0.055f, 0.0f, 0.01f},   {-0.10f, 0.138f, 0.098f, -0.005f, 0.025f},
+        b.torso = {{-0.14f, 0.06f, 0.055f, 0.0f, 0.01f},      {-0.10f, 0.138f, 0.098f, -0.005f, 0.025f},
                    {-0.04f, 0.168f, 0.108f, -0.006f, 0.035f}, {0.04f, 0.152f, 0.098f, 0.0f, 0.04f},
-                   {0.12f, 0.124f, 0.084f, 0.004f, 0.06f}, {0.20f, 0.13f, 0.088f, 0.006f, 0.05f},
-                   {0.27f, 0.143f, 0.097f, 0.004f, 0.035f}, {0.33f, 0.15f, 0.098f, 0.0f, 0.025f},
-                   {0.39f, 0.145f, 0.085f, -0.005f, 0.018f}, {0.43f, 0.1f, 0.065f, -0.005f, 0.01f},
+                   {0.12f, 0.124f, 0.084f, 0.004f, 0.06f},    {0.20f, 0.13f, 0.088f, 0.006f, 0.05f},
+                   {0.27f, 0.143f, 0.097f, 0.004f, 0.035f},   {0.33f, 0.15f, 0.098f, 0.0f, 0.025f},
+                   {0.39f, 0.145f, 0.085f, -0.005f, 0.018f},  {0.43f, 0.1f, 0.065f, -0.005f, 0.01f},
                    {0.46f, 0.048f, 0.044f, 0.0f, 0.006f}};
         b.slim = 0.02f;
         const float arm[5] = {0.047f, 0.043f, 0.035f, 0.037f, 0.03f};

@@ -8,16 +8,17 @@
 
 struct BodyProfile {
     struct TorsoLevel {
-        float dy;   // above the hips
-        float rx;   // half width
-        float rz;   // half depth
-        float dz;   // the section's centre, forward of the spine
-        float fat;  // outward growth at full "Fat"
+        float dy;  // above the hips
+        float rx;  // half width
+        float rz;  // half depth
+        float dz;  // the section's centre, forward of the spine
+        float fat; // outward growth at full "Fat"
     };
     std::vector<TorsoLevel> torso; // bottom (crotch) to top (neck)
     float slim = 0.022f;           // torso inward shrink at full "Slim"
 
-    // Radii along a limb at fractions of its length: top, middle of the upper part, joint, middle of the lower part, end.
+    // Radii along a limb at fractions of its length: top, middle of the upper part, joint, middle of the lower part,
+    // end.
     float arm[5] = {0.055f, 0.05f, 0.041f, 0.043f, 0.034f};
     float leg[5] = {0.092f, 0.08f, 0.058f, 0.06f, 0.041f};
     float limbFat = 0.022f;

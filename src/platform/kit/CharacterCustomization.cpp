@@ -19,9 +19,9 @@
 namespace {
 
 // The order randomizing draws in, so that a seed always gives the same crowd.
-constexpr CharacterElement RANDOM_ORDER[] = {CharacterElement::Hair,  CharacterElement::Beard,     CharacterElement::Hat,
-                                             CharacterElement::Shirt, CharacterElement::Pants,     CharacterElement::Shoes,
-                                             CharacterElement::Accessory, CharacterElement::Item};
+constexpr CharacterElement RANDOM_ORDER[] = {
+    CharacterElement::Hair,  CharacterElement::Beard, CharacterElement::Hat,       CharacterElement::Shirt,
+    CharacterElement::Pants, CharacterElement::Shoes, CharacterElement::Accessory, CharacterElement::Item};
 
 const std::string NO_SEX;
 
@@ -34,9 +34,13 @@ Transform* FindDescendant(Transform& root, const std::string& name) {
     return nullptr;
 }
 
-std::string ElementName(CharacterElement kind, const std::string& sex) { return std::string(character_element::Prefix(kind)) + sex + "_lod2"; }
+std::string ElementName(CharacterElement kind, const std::string& sex) {
+    return std::string(character_element::Prefix(kind)) + sex + "_lod2";
+}
 
-float Draw(Random& random, const CharacterRecipe::Range& r) { return r.max > r.min ? random.Range(r.min, r.max) : r.min; }
+float Draw(Random& random, const CharacterRecipe::Range& r) {
+    return r.max > r.min ? random.Range(r.min, r.max) : r.min;
+}
 
 } // namespace
 
@@ -50,7 +54,8 @@ void CharacterCustomization::VisitFields(FieldVisitor& v) {
 void CharacterCustomization::Validate() const {
     if (presets.empty()) throw InvalidDataError("the character kit needs at least one preset");
     if (presetIndex < 0 || presetIndex >= static_cast<int>(presets.size()))
-        throw InvalidDataError("presetIndex " + std::to_string(presetIndex) + " is not one of the " + std::to_string(presets.size()) + " presets");
+        throw InvalidDataError("presetIndex " + std::to_string(presetIndex) + " is not one of the " +
+                               std::to_string(presets.size()) + " presets");
 }
 
 void CharacterCustomization::Awake() {
@@ -59,9 +64,13 @@ void CharacterCustomization::Awake() {
     if (randomizeOnAwake) Randomize();
 }
 
-const CharacterRecipe* CharacterCustomization::CurrentPreset() const { return current >= 0 ? presets[current].get() : nullptr; }
+const CharacterRecipe* CharacterCustomization::CurrentPreset() const {
+    return current >= 0 ? presets[current].get() : nullptr;
+}
 
-const std::string& CharacterCustomization::SexSuffix() const { return current >= 0 ? presets[current]->sex : NO_SEX; }
+const std::string& CharacterCustomization::SexSuffix() const {
+    return current >= 0 ? presets[current]->sex : NO_SEX;
+}
 
 // --- building -------------------------------------------------------------------------------
 
@@ -133,7 +142,8 @@ void CharacterCustomization::PlaceEyes(Transform& head) {
     }
 }
 
-void CharacterCustomization::Dress(SkinnedMeshRenderer& r, std::shared_ptr<Mesh> mesh, const std::shared_ptr<Material>& material) {
+void CharacterCustomization::Dress(SkinnedMeshRenderer& r, std::shared_ptr<Mesh> mesh,
+                                   const std::shared_ptr<Material>& material) {
     r.mesh = std::move(mesh);
     r.bones = bones;
     r.rootBone = bones.empty() ? nullptr : bones[0];
@@ -157,7 +167,8 @@ void CharacterCustomization::SelectPreset(int index) {
     GameObject& b = Child(BODY);
     b.GetTransform().SetSiblingIndex(0);
     body = Ref<GameObject>(b);
-    Dress(Renderer(b), CharacterMeshes::Body(avatar, *recipe.profile, recipe.withHead, recipe.suit, recipe.eyeStyle.empty()),
+    Dress(Renderer(b),
+          CharacterMeshes::Body(avatar, *recipe.profile, recipe.withHead, recipe.suit, recipe.eyeStyle.empty()),
           recipe.bodyMaterial);
 
     // Parts of an earlier preset that this one lacks go; the others are redressed.
@@ -172,7 +183,8 @@ void CharacterCustomization::SelectPreset(int index) {
     for (const Ref<GameObject>& old : parts)
         if (GameObject* o = old.TryGet()) {
             bool stays = false;
-            for (const Ref<GameObject>& k : kept) stays = stays || k.TryGet() == o;
+            for (const Ref<GameObject>& k : kept)
+                stays = stays || k.TryGet() == o;
             if (!stays) GetScene().Destroy(*o);
         }
     parts = std::move(kept);
@@ -208,7 +220,9 @@ void CharacterCustomization::Randomize() {
     if (!IsBuilt() || Frozen()) return;
     const CharacterRecipe& recipe = *presets[current];
     Random& random = GetScene().GetRandom();
-    auto pick = [&](const std::vector<glm::vec4>& palette) { return palette[random.Range(0, static_cast<int>(palette.size()))]; };
+    auto pick = [&](const std::vector<glm::vec4>& palette) {
+        return palette[random.Range(0, static_cast<int>(palette.size()))];
+    };
     bodyColors[static_cast<int>(BodyColorPart::Skin)] = pick(recipe.skinColors);
     bodyColors[static_cast<int>(BodyColorPart::Hair)] = pick(recipe.hairColors);
     bodyColors[static_cast<int>(BodyColorPart::Underwear)] = pick(recipe.underwearColors);
@@ -222,7 +236,8 @@ void CharacterCustomization::Randomize() {
         const std::string& style = opt.styles[random.Range(0, static_cast<int>(opt.styles.size()))];
         SetElement(kind, style, pick(opt.colors));
     }
-    for (int s = 0; s < 3; ++s) SetBlendShapeValue(static_cast<KitBlendShape>(s), Draw(random, recipe.blendShapes[s]));
+    for (int s = 0; s < 3; ++s)
+        SetBlendShapeValue(static_cast<KitBlendShape>(s), Draw(random, recipe.blendShapes[s]));
     SetHeight(Draw(random, recipe.height));
     SetHeadSize(Draw(random, recipe.headSize));
     ApplyColors();
@@ -238,7 +253,8 @@ void CharacterCustomization::SetElement(CharacterElement kind, const std::string
     const CharacterRecipe& recipe = *presets[current];
     const bool hair = kind == CharacterElement::Hair || kind == CharacterElement::Beard;
     const CharacterRecipe::ElementOptions& opt = recipe.elements[k];
-    const std::shared_ptr<Material>& base = opt.material ? opt.material : (hair ? recipe.hairMaterial : recipe.clothingMaterial);
+    const std::shared_ptr<Material>& base =
+        opt.material ? opt.material : (hair ? recipe.hairMaterial : recipe.clothingMaterial);
     elementStyles[k] = style;
     elementColors[k] = color;
     Dress(Renderer(*o), CharacterMeshes::Piece(style, *recipe.avatar, *recipe.profile),
@@ -247,7 +263,8 @@ void CharacterCustomization::SetElement(CharacterElement kind, const std::string
 
 void CharacterCustomization::ClearElement(CharacterElement kind) {
     const int k = static_cast<int>(kind);
-    if (k < 0 || k >= CHARACTER_ELEMENT_COUNT) throw ArgumentOutOfRangeError("kind: not an element of the character kit");
+    if (k < 0 || k >= CHARACTER_ELEMENT_COUNT)
+        throw ArgumentOutOfRangeError("kind: not an element of the character kit");
     elementStyles[k].clear();
     if (GameObject* o = elementObjects[k].TryGet())
         if (auto* r = o->GetComponent<SkinnedMeshRenderer>()) r->mesh = nullptr;
@@ -262,7 +279,8 @@ void CharacterCustomization::ApplyColors() {
     if (!IsBuilt()) return;
     const CharacterRecipe& recipe = *presets[current];
     if (SkinnedMeshRenderer* b = GetBodyRenderer())
-        b->SetSharedMaterial(recipe.bodyTakesSkinColor ? Tinted(recipe.bodyMaterial, GetBodyColor(BodyColorPart::Skin)) : recipe.bodyMaterial);
+        b->SetSharedMaterial(recipe.bodyTakesSkinColor ? Tinted(recipe.bodyMaterial, GetBodyColor(BodyColorPart::Skin))
+                                                       : recipe.bodyMaterial);
     for (size_t i = 0; i < parts.size() && i < recipe.parts.size(); ++i) {
         GameObject* o = parts[i].TryGet();
         if (!o) continue;
@@ -272,13 +290,15 @@ void CharacterCustomization::ApplyColors() {
     for (CharacterElement kind : {CharacterElement::Hair, CharacterElement::Beard}) {
         const CharacterRecipe::ElementOptions& opt = recipe.elements[static_cast<int>(kind)];
         if (GameObject* o = elementObjects[static_cast<int>(kind)].TryGet())
-            Renderer(*o).SetSharedMaterial(Tinted(opt.material ? opt.material : recipe.hairMaterial, GetBodyColor(BodyColorPart::Hair)));
+            Renderer(*o).SetSharedMaterial(
+                Tinted(opt.material ? opt.material : recipe.hairMaterial, GetBodyColor(BodyColorPart::Hair)));
     }
 }
 
 void CharacterCustomization::SetBlendShapeValue(KitBlendShape shape, float value) {
     shapeValues[static_cast<int>(shape)] = value;
-    for (SkinnedMeshRenderer* r : AllRenderers()) ApplyShapes(*r);
+    for (SkinnedMeshRenderer* r : AllRenderers())
+        ApplyShapes(*r);
 }
 
 void CharacterCustomization::ApplyShapes(SkinnedMeshRenderer& r) const {
@@ -306,7 +326,9 @@ SkinnedMeshRenderer* CharacterCustomization::GetBodyRenderer() const {
     return b ? b->GetComponent<SkinnedMeshRenderer>() : nullptr;
 }
 
-GameObject* CharacterCustomization::GetElementObject(CharacterElement kind) const { return elementObjects[static_cast<int>(kind)].TryGet(); }
+GameObject* CharacterCustomization::GetElementObject(CharacterElement kind) const {
+    return elementObjects[static_cast<int>(kind)].TryGet();
+}
 
 SkinnedMeshRenderer* CharacterCustomization::GetElementRenderer(CharacterElement kind) const {
     GameObject* o = GetElementObject(kind);
@@ -336,7 +358,8 @@ std::vector<SkinnedMeshRenderer*> CharacterCustomization::AllRenderers() const {
     return out;
 }
 
-std::shared_ptr<Material> CharacterCustomization::Tinted(const std::shared_ptr<Material>& base, const glm::vec4& color) {
+std::shared_ptr<Material> CharacterCustomization::Tinted(const std::shared_ptr<Material>& base,
+                                                         const glm::vec4& color) {
     if (!base) return nullptr;
     // One material per base and colour for the whole crowd, so that draws batch.
     struct Entry {
@@ -350,8 +373,8 @@ std::shared_ptr<Material> CharacterCustomization::Tinted(const std::shared_ptr<M
     auto tinted = std::make_shared<Material>(*base);
     tinted->color = color;
     char hex[16];
-    std::snprintf(hex, sizeof hex, " #%02X%02X%02X", static_cast<int>(color.r * 255 + 0.5f), static_cast<int>(color.g * 255 + 0.5f),
-                  static_cast<int>(color.b * 255 + 0.5f));
+    std::snprintf(hex, sizeof hex, " #%02X%02X%02X", static_cast<int>(color.r * 255 + 0.5f),
+                  static_cast<int>(color.g * 255 + 0.5f), static_cast<int>(color.b * 255 + 0.5f));
     tinted->name = base->name + hex;
     cache[key] = Entry{base, tinted};
     return tinted;

@@ -28,8 +28,9 @@ class Transform;
 class CharacterCustomization : public Behaviour {
 public:
     // Designer data.
-    std::vector<std::shared_ptr<CharacterRecipe>> presets; // by index: pedestrians list the male preset, then the female
-    int presetIndex = 0;          // built on wake-up when buildOnAwake is set
+    std::vector<std::shared_ptr<CharacterRecipe>>
+        presets;         // by index: pedestrians list the male preset, then the female
+    int presetIndex = 0; // built on wake-up when buildOnAwake is set
     bool buildOnAwake = true;
     bool randomizeOnAwake = false;
 

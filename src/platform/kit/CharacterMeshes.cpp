@@ -22,8 +22,12 @@ const glm::vec4 WHITE{1, 1, 1, 1};
 const glm::vec4 EYE{0.06f, 0.05f, 0.07f, 1};
 const glm::vec4 MOUTH{0.62f, 0.3f, 0.3f, 1};
 
-glm::vec4 Shade(float s) { return {s, s, s, 1}; }
-glm::quat Pitch(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)); }
+glm::vec4 Shade(float s) {
+    return {s, s, s, 1};
+}
+glm::quat Pitch(float degrees) {
+    return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0));
+}
 
 // The avatar's joints by their humanoid names, and the profile, for the builders below.
 struct Rig {
@@ -129,11 +133,16 @@ struct Rig {
             const float radius = LimbRadius(p.arm, e, t);
             r.rx = radius + inflate;
             r.rz = radius * 0.92f + inflate;
-            if (t < 0.1f) r.weights = BoneWeights::Blend(sh[s], ua[s], 0.5f + t * 5);
-            else if (t < e - 0.07f) r.weights = BoneWeights::One(ua[s]);
-            else if (t < e + 0.07f) r.weights = BoneWeights::Blend(ua[s], la[s], (t - (e - 0.07f)) / 0.14f);
-            else if (t < 0.94f) r.weights = BoneWeights::One(la[s]);
-            else r.weights = BoneWeights::Blend(la[s], hand[s], (t - 0.94f) / 0.1f);
+            if (t < 0.1f)
+                r.weights = BoneWeights::Blend(sh[s], ua[s], 0.5f + t * 5);
+            else if (t < e - 0.07f)
+                r.weights = BoneWeights::One(ua[s]);
+            else if (t < e + 0.07f)
+                r.weights = BoneWeights::Blend(ua[s], la[s], (t - (e - 0.07f)) / 0.14f);
+            else if (t < 0.94f)
+                r.weights = BoneWeights::One(la[s]);
+            else
+                r.weights = BoneWeights::Blend(la[s], hand[s], (t - 0.94f) / 0.1f);
             r.fat = p.limbFat * (1.0f - 0.6f * t);
             r.slim = p.limbFat * 0.4f;
             rings.push_back(r);
@@ -151,11 +160,16 @@ struct Rig {
             const float radius = LimbRadius(p.leg, k, std::max(0.0f, t));
             r.rx = radius + inflate;
             r.rz = radius * 0.95f + inflate;
-            if (t < 0.07f) r.weights = BoneWeights::Blend(hips, ul[s], 0.45f + std::max(0.0f, t) * 7.8f);
-            else if (t < k - 0.06f) r.weights = BoneWeights::One(ul[s]);
-            else if (t < k + 0.06f) r.weights = BoneWeights::Blend(ul[s], ll[s], (t - (k - 0.06f)) / 0.12f);
-            else if (t < 0.95f) r.weights = BoneWeights::One(ll[s]);
-            else r.weights = BoneWeights::Blend(ll[s], foot[s], (t - 0.95f) / 0.1f);
+            if (t < 0.07f)
+                r.weights = BoneWeights::Blend(hips, ul[s], 0.45f + std::max(0.0f, t) * 7.8f);
+            else if (t < k - 0.06f)
+                r.weights = BoneWeights::One(ul[s]);
+            else if (t < k + 0.06f)
+                r.weights = BoneWeights::Blend(ul[s], ll[s], (t - (k - 0.06f)) / 0.12f);
+            else if (t < 0.95f)
+                r.weights = BoneWeights::One(ll[s]);
+            else
+                r.weights = BoneWeights::Blend(ll[s], foot[s], (t - 0.95f) / 0.1f);
             r.fat = p.limbFat * 1.3f * (1.0f - 0.7f * std::max(0.0f, t));
             r.slim = p.limbFat * 0.5f;
             rings.push_back(r);
@@ -170,8 +184,11 @@ struct Rig {
         struct Sec {
             float z, rx, ry, cy;
         };
-        const Sec secs[] = {{-0.06f, 0.7f, 0.62f, 0.045f}, {-0.025f, 0.95f, 1.0f, 0.05f}, {0.35f * L, 1.05f, 0.85f, 0.042f},
-                            {0.62f * L, 1.0f, 0.62f, 0.034f}, {0.78f * L, 0.75f, 0.45f, 0.03f}};
+        const Sec secs[] = {{-0.06f, 0.7f, 0.62f, 0.045f},
+                            {-0.025f, 0.95f, 1.0f, 0.05f},
+                            {0.35f * L, 1.05f, 0.85f, 0.042f},
+                            {0.62f * L, 1.0f, 0.62f, 0.034f},
+                            {0.78f * L, 0.75f, 0.45f, 0.03f}};
         std::vector<Ring> rings;
         for (const Sec& sec : secs) {
             Ring r;
@@ -204,7 +221,8 @@ void AddFace(const Rig& r, SkinnedMeshBuilder& b, bool eyes) {
     const BoneWeights w = BoneWeights::One(r.head);
     b.SetColor(WHITE);
     b.Ellipsoid(c + glm::vec3(0, -0.02f, R.z * 0.93f), {0.019f, 0.024f, 0.022f}, w, 4, 8); // nose
-    for (int s = 0; s < 2; ++s) b.Ellipsoid(c + glm::vec3(r.SideSign(s) * R.x * 0.97f, 0.0f, -0.01f), {0.018f, 0.034f, 0.026f}, w, 4, 8);
+    for (int s = 0; s < 2; ++s)
+        b.Ellipsoid(c + glm::vec3(r.SideSign(s) * R.x * 0.97f, 0.0f, -0.01f), {0.018f, 0.034f, 0.026f}, w, 4, 8);
     if (!eyes) return;
     b.SetColor(EYE);
     for (int s = 0; s < 2; ++s) {
@@ -251,8 +269,10 @@ void AddHands(const Rig& r, SkinnedMeshBuilder& b) {
 
 std::shared_ptr<Mesh> BuildBody(const Rig& r, bool withHead, bool suit, bool paintedEyes) {
     SkinnedMeshBuilder b;
-    b.SetBreastShape({r.P(r.chest) + glm::vec3(-r.p.breastOffset.x, r.p.breastOffset.y, r.FrontZ(r.P(r.chest).y + r.p.breastOffset.y)),
-                      r.P(r.chest) + glm::vec3(r.p.breastOffset.x, r.p.breastOffset.y, r.FrontZ(r.P(r.chest).y + r.p.breastOffset.y)),
+    b.SetBreastShape({r.P(r.chest) + glm::vec3(-r.p.breastOffset.x, r.p.breastOffset.y,
+                                               r.FrontZ(r.P(r.chest).y + r.p.breastOffset.y)),
+                      r.P(r.chest) + glm::vec3(r.p.breastOffset.x, r.p.breastOffset.y,
+                                               r.FrontZ(r.P(r.chest).y + r.p.breastOffset.y)),
                       r.p.breastRadius, r.p.breastAmount});
     b.SetColor(WHITE);
     b.SetChest(true);
@@ -284,7 +304,8 @@ constexpr float CLOTH = 0.011f; // how far clothes stand off the skin
 constexpr float TOP = 0.017f;   // tops hang loose over the waistband and the underwear
 
 void Sleeves(const Rig& r, SkinnedMeshBuilder& b, float to, float inflate) {
-    for (int s = 0; s < 2; ++s) b.Tube(r.Arm(s, -0.09f, to, inflate, to > 0.5f ? 7 : 4), LIMB_SIDES, true, false);
+    for (int s = 0; s < 2; ++s)
+        b.Tube(r.Arm(s, -0.09f, to, inflate, to > 0.5f ? 7 : 4), LIMB_SIDES, true, false);
 }
 
 void Shirt(const Rig& r, SkinnedMeshBuilder& b, float sleeve, float inflate, float topDy) {
@@ -309,7 +330,8 @@ void Collar(const Rig& r, SkinnedMeshBuilder& b, float radius, float height) {
 
 void Legs(const Rig& r, SkinnedMeshBuilder& b, float to, float inflate) {
     b.Tube(r.Torso(r.p.torso.front().dy + 0.005f, 0.04f, inflate), TORSO_SIDES, true, false);
-    for (int s = 0; s < 2; ++s) b.Tube(r.Leg(s, -0.07f, to, inflate * 1.05f, to > 0.6f ? 8 : 4), LIMB_SIDES, false, false);
+    for (int s = 0; s < 2; ++s)
+        b.Tube(r.Leg(s, -0.07f, to, inflate * 1.05f, to > 0.6f ? 8 : 4), LIMB_SIDES, false, false);
 }
 
 void Skirt(const Rig& r, SkinnedMeshBuilder& b, float length, float flare) {
@@ -363,7 +385,8 @@ void Soles(const Rig& r, SkinnedMeshBuilder& b, float shade) {
 
 // --- hats, hair and beards ------------------------------------------------------------------
 
-void HairShell(const Rig& r, SkinnedMeshBuilder& b, float grow, float cut, float tilt, const glm::vec3& shift = glm::vec3(0)) {
+void HairShell(const Rig& r, SkinnedMeshBuilder& b, float grow, float cut, float tilt,
+               const glm::vec3& shift = glm::vec3(0)) {
     const glm::vec3 R = r.p.headRadii;
     b.Dome(r.HeadCenter() + glm::vec3(0, 0.012f, -0.012f) + shift, glm::vec3(R.x + grow, R.y + grow, R.z + grow), cut,
            BoneWeights::One(r.head), 5, 14, Pitch(tilt));
@@ -379,7 +402,8 @@ void HairCurtain(const Rig& r, SkinnedMeshBuilder& b, float length, float width)
         rings[i].rx = (R.x + 0.012f) * (1.0f - 0.15f * t) * width;
         rings[i].rz = R.z * 0.55f * (1.0f - 0.45f * t);
         const float y = rings[i].center.y;
-        rings[i].weights = y > r.P(r.head).y ? BoneWeights::One(r.head) : BoneWeights::Blend(r.head, r.neck, (r.P(r.head).y - y) / 0.15f);
+        rings[i].weights = y > r.P(r.head).y ? BoneWeights::One(r.head)
+                                             : BoneWeights::Blend(r.head, r.neck, (r.P(r.head).y - y) / 0.15f);
         rings[i].squareness = 0.3f;
     }
     b.Tube(rings, TORSO_SIDES, false, true);
@@ -407,11 +431,13 @@ const std::map<std::string, StyleFn>& Styles() {
             Shirt(r, b, 0.93f, TOP * 1.3f, r.p.torso.back().dy - 0.035f);
             b.SetColor(Shade(0.86f)); // the pocket
             std::vector<Ring> pocket = r.Torso(0.07f, 0.16f, TOP * 1.3f + 0.008f);
-            for (Ring& ring : pocket) ring.rx *= 0.75f;
+            for (Ring& ring : pocket)
+                ring.rx *= 0.75f;
             b.Tube(pocket, TORSO_SIDES, false, false);
             b.SetColor(WHITE);
             // The hood lies on the upper back.
-            b.Ellipsoid(r.P(r.neck) + glm::vec3(0, 0.0f, -0.1f), {0.12f, 0.07f, 0.06f}, BoneWeights::Blend(r.chest, r.neck, 0.3f), 5, 10);
+            b.Ellipsoid(r.P(r.neck) + glm::vec3(0, 0.0f, -0.1f), {0.12f, 0.07f, 0.06f},
+                        BoneWeights::Blend(r.chest, r.neck, 0.3f), 5, 10);
         };
         m["CopShirt"] = [=](const Rig& r, SkinnedMeshBuilder& b) {
             Shirt(r, b, 0.34f, TOP, r.p.torso.back().dy - 0.035f);
@@ -419,7 +445,8 @@ const std::map<std::string, StyleFn>& Styles() {
             b.SetColor(Shade(0.8f)); // breast pockets
             for (int s = 0; s < 2; ++s) {
                 const float y = r.P(r.chest).y + 0.03f;
-                b.Box({r.SideSign(s) * 0.075f, y, r.FrontZ(y) + TOP + 0.003f}, {0.035f, 0.032f, 0.006f}, BoneWeights::One(r.chest));
+                b.Box({r.SideSign(s) * 0.075f, y, r.FrontZ(y) + TOP + 0.003f}, {0.035f, 0.032f, 0.006f},
+                      BoneWeights::One(r.chest));
             }
             b.SetColor(WHITE);
         };
@@ -446,7 +473,8 @@ const std::map<std::string, StyleFn>& Styles() {
         m["Flats"] = [](const Rig& r, SkinnedMeshBuilder& b) {
             for (int s = 0; s < 2; ++s) {
                 std::vector<Ring> rings = r.Foot(s, 0.008f, 0.0f);
-                for (Ring& ring : rings) ring.rz *= 0.7f;
+                for (Ring& ring : rings)
+                    ring.rz *= 0.7f;
                 b.Tube(rings, LIMB_SIDES, true, true, 0.0f);
             }
         };
@@ -474,13 +502,15 @@ const std::map<std::string, StyleFn>& Styles() {
             }
             b.Tube(fold, 14, false, false);
             b.SetColor(WHITE);
-            b.Ellipsoid(c + glm::vec3(0, R.y * 1.12f + 0.02f, -0.02f), glm::vec3(0.035f), BoneWeights::One(r.head), 4, 8);
+            b.Ellipsoid(c + glm::vec3(0, R.y * 1.12f + 0.02f, -0.02f), glm::vec3(0.035f), BoneWeights::One(r.head), 4,
+                        8);
         };
         m["SunHat"] = [](const Rig& r, SkinnedMeshBuilder& b) {
             const glm::vec3 R = r.p.headRadii, c = r.HeadCenter();
             b.Dome(c + glm::vec3(0, 0.02f, -0.005f), R * 1.1f, 0.25f, BoneWeights::One(r.head), 5, 14);
             b.SetColor(Shade(0.9f));
-            b.Disc(c + glm::vec3(0, 0.055f, -0.005f), glm::vec3(0, 1, 0.05f), 0.24f, 0.24f, 0.42f, BoneWeights::One(r.head), 18, 0.01f);
+            b.Disc(c + glm::vec3(0, 0.055f, -0.005f), glm::vec3(0, 1, 0.05f), 0.24f, 0.24f, 0.42f,
+                   BoneWeights::One(r.head), 18, 0.01f);
             b.SetColor(Shade(0.55f)); // the ribbon
             std::vector<Ring> band(2);
             band[0].center = {0, c.y + 0.06f, c.z - 0.005f};
@@ -521,7 +551,8 @@ const std::map<std::string, StyleFn>& Styles() {
         m["Quiff"] = [](const Rig& r, SkinnedMeshBuilder& b) {
             HairShell(r, b, 0.014f, -0.15f, -38);
             const glm::vec3 c = r.HeadCenter(), R = r.p.headRadii;
-            b.Ellipsoid(c + glm::vec3(0, R.y * 0.78f, R.z * 0.45f), {0.085f, 0.05f, 0.075f}, BoneWeights::One(r.head), 5, 10, Pitch(-20));
+            b.Ellipsoid(c + glm::vec3(0, R.y * 0.78f, R.z * 0.45f), {0.085f, 0.05f, 0.075f}, BoneWeights::One(r.head),
+                        5, 10, Pitch(-20));
         };
         m["Long"] = [](const Rig& r, SkinnedMeshBuilder& b) {
             HairShell(r, b, 0.016f, -0.3f, -34);
@@ -536,27 +567,31 @@ const std::map<std::string, StyleFn>& Styles() {
             const glm::vec3 c = r.HeadCenter(), R = r.p.headRadii;
             const BoneWeights w = BoneWeights::One(r.head);
             b.Ellipsoid(c + glm::vec3(0, 0.04f, -R.z - 0.01f), glm::vec3(0.03f), w, 4, 8);
-            b.Ellipsoid(c + glm::vec3(0, -0.06f, -R.z - 0.045f), {0.04f, 0.11f, 0.04f}, BoneWeights::Blend(r.head, r.neck, 0.2f), 5, 9,
-                        Pitch(14));
+            b.Ellipsoid(c + glm::vec3(0, -0.06f, -R.z - 0.045f), {0.04f, 0.11f, 0.04f},
+                        BoneWeights::Blend(r.head, r.neck, 0.2f), 5, 9, Pitch(14));
         };
         m["Bun"] = [](const Rig& r, SkinnedMeshBuilder& b) {
             HairShell(r, b, 0.012f, -0.2f, -36);
             const glm::vec3 c = r.HeadCenter(), R = r.p.headRadii;
-            b.Ellipsoid(c + glm::vec3(0, R.y * 0.95f, -R.z * 0.45f), glm::vec3(0.055f), BoneWeights::One(r.head), 5, 10);
+            b.Ellipsoid(c + glm::vec3(0, R.y * 0.95f, -R.z * 0.45f), glm::vec3(0.055f), BoneWeights::One(r.head), 5,
+                        10);
         };
         // Beards.
         m["FullBeard"] = [](const Rig& r, SkinnedMeshBuilder& b) {
             const glm::vec3 c = r.HeadCenter(), R = r.p.headRadii;
-            b.Ellipsoid(c + glm::vec3(0, -0.07f, 0.03f), {R.x * 0.9f, 0.075f, R.z * 0.86f}, BoneWeights::One(r.head), 6, 12);
+            b.Ellipsoid(c + glm::vec3(0, -0.07f, 0.03f), {R.x * 0.9f, 0.075f, R.z * 0.86f}, BoneWeights::One(r.head), 6,
+                        12);
             b.SetColor(Shade(0.25f)); // the mouth, kept visible
-            b.Ellipsoid(c + glm::vec3(0, -0.066f, R.z * 0.85f + 0.022f), {0.024f, 0.007f, 0.01f}, BoneWeights::One(r.head), 3, 8);
+            b.Ellipsoid(c + glm::vec3(0, -0.066f, R.z * 0.85f + 0.022f), {0.024f, 0.007f, 0.01f},
+                        BoneWeights::One(r.head), 3, 8);
             b.SetColor(WHITE);
         };
         m["Moustache"] = [](const Rig& r, SkinnedMeshBuilder& b) {
             const glm::vec3 c = r.HeadCenter(), R = r.p.headRadii;
             for (int s = 0; s < 2; ++s)
                 b.Ellipsoid(c + glm::vec3(r.SideSign(s) * 0.022f, -0.045f, R.z * 0.9f), {0.026f, 0.011f, 0.014f},
-                            BoneWeights::One(r.head), 3, 8, glm::angleAxis(glm::radians(-r.SideSign(s) * 12), glm::vec3(0, 0, 1)));
+                            BoneWeights::One(r.head), 3, 8,
+                            glm::angleAxis(glm::radians(-r.SideSign(s) * 12), glm::vec3(0, 0, 1)));
         };
         m["Goatee"] = [](const Rig& r, SkinnedMeshBuilder& b) {
             const glm::vec3 c = r.HeadCenter(), R = r.p.headRadii;
@@ -568,7 +603,8 @@ const std::map<std::string, StyleFn>& Styles() {
             const BoneWeights w = BoneWeights::One(r.head);
             const float z = R.z * 0.96f + 0.012f;
             for (int s = 0; s < 2; ++s) {
-                b.Disc(c + glm::vec3(r.SideSign(s) * 0.045f, 0.018f, z), glm::vec3(0, 0, 1), 0.03f, 0.025f, 0.72f, w, 12, 0.008f);
+                b.Disc(c + glm::vec3(r.SideSign(s) * 0.045f, 0.018f, z), glm::vec3(0, 0, 1), 0.03f, 0.025f, 0.72f, w,
+                       12, 0.008f);
                 b.Box(c + glm::vec3(r.SideSign(s) * (R.x * 0.98f), 0.02f, z * 0.45f), {0.004f, 0.004f, z * 0.5f}, w);
             }
             b.Box(c + glm::vec3(0, 0.022f, z), {0.016f, 0.004f, 0.004f}, w);
@@ -578,7 +614,8 @@ const std::map<std::string, StyleFn>& Styles() {
             const BoneWeights w = BoneWeights::One(r.head);
             const float z = R.z * 0.96f + 0.012f;
             for (int s = 0; s < 2; ++s) {
-                b.Disc(c + glm::vec3(r.SideSign(s) * 0.045f, 0.016f, z), glm::vec3(0, 0, 1), 0.034f, 0.026f, 0.0f, w, 12, 0.008f);
+                b.Disc(c + glm::vec3(r.SideSign(s) * 0.045f, 0.016f, z), glm::vec3(0, 0, 1), 0.034f, 0.026f, 0.0f, w,
+                       12, 0.008f);
                 b.Box(c + glm::vec3(r.SideSign(s) * (R.x * 0.98f), 0.02f, z * 0.45f), {0.004f, 0.004f, z * 0.5f}, w);
             }
             b.Box(c + glm::vec3(0, 0.022f, z), {0.016f, 0.004f, 0.004f}, w);
@@ -594,7 +631,8 @@ const std::map<std::string, StyleFn>& Styles() {
             for (int i = 0; i < BEADS; ++i) {
                 const float a = glm::two_pi<float>() * i / BEADS;
                 const float drop = std::max(0.0f, std::cos(a)) * 0.05f; // hangs lower in front
-                b.Ellipsoid(n + glm::vec3(std::sin(a) * (r.p.neckRadius + 0.028f), -0.035f - drop, std::cos(a) * (r.p.neckRadius + 0.03f) + drop * 0.5f),
+                b.Ellipsoid(n + glm::vec3(std::sin(a) * (r.p.neckRadius + 0.028f), -0.035f - drop,
+                                          std::cos(a) * (r.p.neckRadius + 0.03f) + drop * 0.5f),
                             glm::vec3(0.011f), BoneWeights::One(r.chest), 3, 6);
             }
         };
@@ -609,9 +647,11 @@ const std::map<std::string, StyleFn>& Styles() {
         // Held items, in the hands as they hang.
         m["Phone"] = [](const Rig& r, SkinnedMeshBuilder& b) {
             const glm::vec3 h = r.HandCenter(RIGHT);
-            b.Box(h + glm::vec3(-0.01f, -0.005f, r.p.handRadii.z + 0.006f), {0.033f, 0.065f, 0.007f}, BoneWeights::One(r.hand[RIGHT]));
+            b.Box(h + glm::vec3(-0.01f, -0.005f, r.p.handRadii.z + 0.006f), {0.033f, 0.065f, 0.007f},
+                  BoneWeights::One(r.hand[RIGHT]));
             b.SetColor(Shade(0.15f)); // the screen
-            b.Box(h + glm::vec3(-0.01f, -0.003f, r.p.handRadii.z + 0.0135f), {0.028f, 0.056f, 0.001f}, BoneWeights::One(r.hand[RIGHT]));
+            b.Box(h + glm::vec3(-0.01f, -0.003f, r.p.handRadii.z + 0.0135f), {0.028f, 0.056f, 0.001f},
+                  BoneWeights::One(r.hand[RIGHT]));
             b.SetColor(WHITE);
         };
         m["Coffee"] = [](const Rig& r, SkinnedMeshBuilder& b) {
@@ -677,8 +717,10 @@ const std::map<std::string, StyleFn>& Styles() {
             }
             b.Tube(band, 16, false, false);
             // Knot tails at the back.
-            b.Ellipsoid(c + glm::vec3(0.03f, 0.0f, -R.z * 1.08f), {0.018f, 0.05f, 0.012f}, w, 3, 6, glm::angleAxis(0.5f, glm::vec3(0, 0, 1)));
-            b.Ellipsoid(c + glm::vec3(-0.03f, 0.0f, -R.z * 1.08f), {0.018f, 0.05f, 0.012f}, w, 3, 6, glm::angleAxis(-0.5f, glm::vec3(0, 0, 1)));
+            b.Ellipsoid(c + glm::vec3(0.03f, 0.0f, -R.z * 1.08f), {0.018f, 0.05f, 0.012f}, w, 3, 6,
+                        glm::angleAxis(0.5f, glm::vec3(0, 0, 1)));
+            b.Ellipsoid(c + glm::vec3(-0.03f, 0.0f, -R.z * 1.08f), {0.018f, 0.05f, 0.012f}, w, 3, 6,
+                        glm::angleAxis(-0.5f, glm::vec3(0, 0, 1)));
             for (int s = 0; eyes && s < 2; ++s) {
                 const float x = r.SideSign(s) * 0.046f;
                 const float z = R.z * 1.065f * std::sqrt(std::max(0.0f, 1 - (x * x) / (R.x * R.x * 1.14f)));
@@ -740,15 +782,16 @@ std::map<std::string, std::shared_ptr<Mesh>>& Cache() {
 }
 
 std::string Key(const std::string& style, const Avatar& a, const BodyProfile& p, const glm::vec3& offset) {
-    return style + "|" + a.name + "|" + (&p == &BodyProfile::Female() ? "f" : "m") + "|" + std::to_string(offset.x) + "," +
-           std::to_string(offset.y) + "," + std::to_string(offset.z);
+    return style + "|" + a.name + "|" + (&p == &BodyProfile::Female() ? "f" : "m") + "|" + std::to_string(offset.x) +
+           "," + std::to_string(offset.y) + "," + std::to_string(offset.z);
 }
 
 } // namespace
 
 std::vector<glm::vec3> CharacterMeshes::BonePositions(const Avatar& avatar) {
     std::vector<glm::vec3> out;
-    for (size_t i = 0; i < avatar.bones.size(); ++i) out.push_back(avatar.ModelPosition(static_cast<int>(i)));
+    for (size_t i = 0; i < avatar.bones.size(); ++i)
+        out.push_back(avatar.ModelPosition(static_cast<int>(i)));
     return out;
 }
 
@@ -809,12 +852,15 @@ glm::vec3 CharacterMeshes::EyePosition(const BodyProfile& profile, const std::st
     return profile.headCenter + glm::vec3(x, 0.018f, z);
 }
 
-glm::vec3 CharacterMeshes::HeadTop(const BodyProfile& profile) { return profile.headCenter + glm::vec3(0, profile.headRadii.y, 0); }
+glm::vec3 CharacterMeshes::HeadTop(const BodyProfile& profile) {
+    return profile.headCenter + glm::vec3(0, profile.headRadii.y, 0);
+}
 
 std::shared_ptr<Mesh> CharacterMeshes::Body(const Avatar& avatar, const BodyProfile& profile, bool withHead, bool suit,
                                             bool paintedEyes) {
-    const std::string key = Key(std::string("#body") + (withHead ? "H" : "") + (suit ? "S" : "") + (paintedEyes ? "" : "E"),
-                                avatar, profile, glm::vec3(0));
+    const std::string key =
+        Key(std::string("#body") + (withHead ? "H" : "") + (suit ? "S" : "") + (paintedEyes ? "" : "E"), avatar,
+            profile, glm::vec3(0));
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     auto mesh = BuildBody(Rig(avatar, profile), withHead, suit, paintedEyes);
@@ -838,17 +884,23 @@ std::shared_ptr<Mesh> CharacterMeshes::Piece(const std::string& style, const Ava
                       profile.breastRadius, profile.breastAmount});
     found->second(rig, b);
     auto mesh = std::make_shared<Mesh>();
-    b.Finish(*mesh, style + "_" + (&profile == &BodyProfile::Female() ? "f" : "m"), BonePositions(avatar), rendererOffset);
+    b.Finish(*mesh, style + "_" + (&profile == &BodyProfile::Female() ? "f" : "m"), BonePositions(avatar),
+             rendererOffset);
     cache[key] = mesh;
     return mesh;
 }
 
-bool CharacterMeshes::HasStyle(const std::string& style) { return Styles().count(style) > 0; }
+bool CharacterMeshes::HasStyle(const std::string& style) {
+    return Styles().count(style) > 0;
+}
 
 std::vector<std::string> CharacterMeshes::StyleNames() {
     std::vector<std::string> names;
-    for (const auto& [name, fn] : Styles()) names.push_back(name);
+    for (const auto& [name, fn] : Styles())
+        names.push_back(name);
     return names;
 }
 
-void CharacterMeshes::ClearCache() { Cache().clear(); }
+void CharacterMeshes::ClearCache() {
+    Cache().clear();
+}

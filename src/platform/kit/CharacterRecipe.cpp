@@ -16,7 +16,8 @@ constexpr const char* DEFAULT_SKIN = "Characters/Materials/Skin";
 constexpr const char* DEFAULT_CLOTHING = "Characters/Materials/Clothing";
 constexpr const char* DEFAULT_HAIR = "Characters/Materials/Hair";
 
-std::shared_ptr<Material> LoadMaterial(const nlohmann::json& j, const char* key, const char* fallback, const std::string& where) {
+std::shared_ptr<Material> LoadMaterial(const nlohmann::json& j, const char* key, const char* fallback,
+                                       const std::string& where) {
     const std::string path = j.contains(key) ? anim_json::Text(j, key, where) : std::string(fallback);
     return Resources::Instance().Load<Material>(path);
 }
@@ -25,7 +26,8 @@ std::vector<glm::vec4> Colors(const nlohmann::json& j, const char* key, const st
     std::vector<glm::vec4> out;
     if (!j.contains(key)) return out;
     if (!j[key].is_array()) throw InvalidDataError(where + ": \"" + key + "\" must be an array of colours");
-    for (const auto& c : j[key]) out.push_back(MaterialLoader::ParseColor(c, where + ": " + key));
+    for (const auto& c : j[key])
+        out.push_back(MaterialLoader::ParseColor(c, where + ": " + key));
     return out;
 }
 
@@ -91,14 +93,16 @@ std::shared_ptr<CharacterRecipe> CharacterRecipe::FromJson(const nlohmann::json&
     if (j.contains("eyes")) {
         const std::string where = path + ": eyes";
         r->eyeStyle = anim_json::Text(j["eyes"], "style", where);
-        if (!CharacterMeshes::HasEyeStyle(r->eyeStyle)) throw InvalidDataError(where + ": no eye style \"" + r->eyeStyle + "\"");
+        if (!CharacterMeshes::HasEyeStyle(r->eyeStyle))
+            throw InvalidDataError(where + ": no eye style \"" + r->eyeStyle + "\"");
         r->eyeMaterial = LoadMaterial(j["eyes"], "material", DEFAULT_CLOTHING, where);
     }
     if (j.contains("elements")) {
         if (!j["elements"].is_object()) throw InvalidDataError(path + ": \"elements\" must be an object by kind");
         for (auto it = j["elements"].begin(); it != j["elements"].end(); ++it) {
             CharacterElement kind;
-            if (!character_element::FromName(it.key(), kind)) throw InvalidDataError(path + ": unknown element kind \"" + it.key() + "\"");
+            if (!character_element::FromName(it.key(), kind))
+                throw InvalidDataError(path + ": unknown element kind \"" + it.key() + "\"");
             const std::string where = path + ": element \"" + it.key() + "\"";
             ElementOptions& o = r->elements[static_cast<int>(kind)];
             o.offered = true;
@@ -120,7 +124,8 @@ std::shared_ptr<CharacterRecipe> CharacterRecipe::FromJson(const nlohmann::json&
     if (j.contains("blendShapes")) {
         const char* names[3] = {"Breast", "Slim", "Fat"};
         for (int i = 0; i < 3; ++i)
-            if (j["blendShapes"].contains(names[i])) r->blendShapes[i] = ReadRange(j["blendShapes"][names[i]], path + ": " + names[i]);
+            if (j["blendShapes"].contains(names[i]))
+                r->blendShapes[i] = ReadRange(j["blendShapes"][names[i]], path + ": " + names[i]);
     }
     if (j.contains("height")) r->height = ReadRange(j["height"], path + ": height");
     if (j.contains("headSize")) r->headSize = ReadRange(j["headSize"], path + ": headSize");
@@ -128,7 +133,8 @@ std::shared_ptr<CharacterRecipe> CharacterRecipe::FromJson(const nlohmann::json&
 }
 
 void CharacterRecipe::RegisterKind() {
-    Resources::Instance().RegisterKind<CharacterRecipe>("character recipe", {".json"}, [](const std::filesystem::path& file, const std::string& path) {
-        return FromJson(anim_json::ReadFile(file, path), path);
-    });
+    Resources::Instance().RegisterKind<CharacterRecipe>("character recipe", {".json"},
+                                                        [](const std::filesystem::path& file, const std::string& path) {
+                                                            return FromJson(anim_json::ReadFile(file, path), path);
+                                                        });
 }

@@ -48,7 +48,7 @@ public:
     std::shared_ptr<Avatar> avatar;
     const BodyProfile* profile = nullptr;
     bool withHead = true;
-    bool suit = false;             // the body is an outfit (the thief): hands are gloves, no skin colour
+    bool suit = false; // the body is an outfit (the thief): hands are gloves, no skin colour
     bool bodyTakesSkinColor = true;
     std::shared_ptr<Material> bodyMaterial;
     std::shared_ptr<Material> clothingMaterial;

@@ -8,10 +8,12 @@
 
 namespace {
 
-constexpr float CAP_LENGTH = 0.8f;    // a rounded cap reaches this share of the end ring's radius
+constexpr float CAP_LENGTH = 0.8f;     // a rounded cap reaches this share of the end ring's radius
 constexpr float CAP_MID_SCALE = 0.72f; // the cap's middle ring, relative to the end ring
 
-float SignedPow(float v, float p) { return std::copysign(std::pow(std::abs(v), p), v); }
+float SignedPow(float v, float p) {
+    return std::copysign(std::pow(std::abs(v), p), v);
+}
 
 // The cross-section axes of a tube running along `d`: "right" stays close to the scene's x,
 // "front" close to z (or to y for tubes along z such as feet).
@@ -68,7 +70,9 @@ void SkinnedMeshBuilder::Tube(const std::vector<Ring>& rings, int sides, bool ca
         for (int k = 0; k < sides; ++k) {
             const float a = glm::two_pi<float>() * k / sides;
             const glm::vec3 dir = right * SignedPow(std::cos(a), p) + front * SignedPow(std::sin(a), p);
-            glm::vec3 pos = center + (right * SignedPow(std::cos(a), p) * ring.rx + front * SignedPow(std::sin(a), p) * ring.rz) * scale;
+            glm::vec3 pos =
+                center +
+                (right * SignedPow(std::cos(a), p) * ring.rx + front * SignedPow(std::sin(a), p) * ring.rz) * scale;
             pos.y = std::max(pos.y, floorY);
             VertexInfo info;
             info.radial = glm::length(dir) > 1e-6f ? glm::normalize(dir) : right;
@@ -86,7 +90,8 @@ void SkinnedMeshBuilder::Tube(const std::vector<Ring>& rings, int sides, bool ca
         }
         return start;
     };
-    for (size_t i = 0; i < n; ++i) first[i] = ringVertices(rings[i], dirs[i], rings[i].center, 1.0f);
+    for (size_t i = 0; i < n; ++i)
+        first[i] = ringVertices(rings[i], dirs[i], rings[i].center, 1.0f);
     auto stitch = [&](uint32_t a0, uint32_t b0, const glm::vec3& inside) {
         for (int k = 0; k < sides; ++k) {
             const uint32_t a = a0 + k, b = a0 + (k + 1) % sides, c = b0 + (k + 1) % sides, d = b0 + k;
@@ -94,7 +99,8 @@ void SkinnedMeshBuilder::Tube(const std::vector<Ring>& rings, int sides, bool ca
             AddTriangle(a, c, d, inside);
         }
     };
-    for (size_t i = 0; i + 1 < n; ++i) stitch(first[i], first[i + 1], (rings[i].center + rings[i + 1].center) * 0.5f);
+    for (size_t i = 0; i + 1 < n; ++i)
+        stitch(first[i], first[i + 1], (rings[i].center + rings[i + 1].center) * 0.5f);
 
     auto cap = [&](size_t end, float sign) {
         const Ring& ring = rings[end];
@@ -111,7 +117,8 @@ void SkinnedMeshBuilder::Tube(const std::vector<Ring>& rings, int sides, bool ca
         glm::vec3 tip = ring.center + d * len;
         tip.y = std::max(tip.y, floorY);
         const uint32_t pole = AddVertex(tip, ring.weights, info);
-        for (int k = 0; k < sides; ++k) AddTriangle(mid + k, mid + (k + 1) % sides, pole, inside);
+        for (int k = 0; k < sides; ++k)
+            AddTriangle(mid + k, mid + (k + 1) % sides, pole, inside);
     };
     if (capStart) cap(0, -1.0f);
     if (capEnd) cap(n - 1, 1.0f);
@@ -133,7 +140,8 @@ void SkinnedMeshBuilder::Ellipsoid(const glm::vec3& center, const glm::vec3& rad
     for (int r = 1; r < rings; ++r) {
         const float lat = -glm::half_pi<float>() + glm::pi<float>() * r / rings;
         ringStart.push_back(static_cast<uint32_t>(positions.size()));
-        for (int s = 0; s < sides; ++s) point(lat, glm::two_pi<float>() * s / sides);
+        for (int s = 0; s < sides; ++s)
+            point(lat, glm::two_pi<float>() * s / sides);
     }
     const uint32_t north = point(glm::half_pi<float>(), 0);
     for (int s = 0; s < sides; ++s) {
@@ -144,14 +152,15 @@ void SkinnedMeshBuilder::Ellipsoid(const glm::vec3& center, const glm::vec3& rad
     for (size_t r = 0; r + 1 < ringStart.size(); ++r)
         for (int s = 0; s < sides; ++s) {
             const int t = (s + 1) % sides;
-            const uint32_t a = ringStart[r] + s, b = ringStart[r] + t, c = ringStart[r + 1] + t, d = ringStart[r + 1] + s;
+            const uint32_t a = ringStart[r] + s, b = ringStart[r] + t, c = ringStart[r + 1] + t,
+                           d = ringStart[r + 1] + s;
             AddTriangle(a, b, c, center);
             AddTriangle(a, c, d, center);
         }
 }
 
-void SkinnedMeshBuilder::Dome(const glm::vec3& center, const glm::vec3& radii, float cutY, const BoneWeights& w, int rings,
-                              int sides, const glm::quat& rotation) {
+void SkinnedMeshBuilder::Dome(const glm::vec3& center, const glm::vec3& radii, float cutY, const BoneWeights& w,
+                              int rings, int sides, const glm::quat& rotation) {
     rings = std::max(1, rings);
     sides = std::max(3, sides);
     const float bottom = std::asin(std::clamp(cutY, -0.99f, 0.99f));
@@ -165,20 +174,24 @@ void SkinnedMeshBuilder::Dome(const glm::vec3& center, const glm::vec3& radii, f
     for (int r = 0; r < rings; ++r) {
         const float lat = bottom + (glm::half_pi<float>() - bottom) * r / rings;
         ringStart.push_back(static_cast<uint32_t>(positions.size()));
-        for (int s = 0; s < sides; ++s) point(lat, glm::two_pi<float>() * s / sides);
+        for (int s = 0; s < sides; ++s)
+            point(lat, glm::two_pi<float>() * s / sides);
     }
     const uint32_t top = point(glm::half_pi<float>(), 0);
-    for (int s = 0; s < sides; ++s) AddTriangle(top, ringStart.back() + s, ringStart.back() + (s + 1) % sides, center);
+    for (int s = 0; s < sides; ++s)
+        AddTriangle(top, ringStart.back() + s, ringStart.back() + (s + 1) % sides, center);
     for (size_t r = 0; r + 1 < ringStart.size(); ++r)
         for (int s = 0; s < sides; ++s) {
             const int t = (s + 1) % sides;
-            const uint32_t a = ringStart[r] + s, b = ringStart[r] + t, c = ringStart[r + 1] + t, d = ringStart[r + 1] + s;
+            const uint32_t a = ringStart[r] + s, b = ringStart[r] + t, c = ringStart[r + 1] + t,
+                           d = ringStart[r + 1] + s;
             AddTriangle(a, b, c, center);
             AddTriangle(a, c, d, center);
         }
 }
 
-void SkinnedMeshBuilder::Box(const glm::vec3& center, const glm::vec3& h, const BoneWeights& w, const glm::quat& rotation) {
+void SkinnedMeshBuilder::Box(const glm::vec3& center, const glm::vec3& h, const BoneWeights& w,
+                             const glm::quat& rotation) {
     static const glm::vec3 NORMALS[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (const glm::vec3& n : NORMALS) {
         const glm::vec3 u = std::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
@@ -209,7 +222,8 @@ void SkinnedMeshBuilder::Disc(const glm::vec3& center, const glm::vec3& normal, 
         const uint32_t start = static_cast<uint32_t>(positions.size());
         for (int k = 0; k < sides; ++k) {
             const float a = glm::two_pi<float>() * k / sides;
-            const uint32_t i = AddVertex(center + up * lift + (right * std::cos(a) * rx + front * std::sin(a) * rz) * scale, w, info);
+            const uint32_t i =
+                AddVertex(center + up * lift + (right * std::cos(a) * rx + front * std::sin(a) * rz) * scale, w, info);
             flat[i] = 1;
             flatNormals[i] = n;
         }
@@ -239,7 +253,8 @@ void SkinnedMeshBuilder::Finish(Mesh& out, const std::string& name, const std::v
     out.name = name;
     const size_t n = positions.size();
     out.positions.reserve(n);
-    for (const glm::vec3& p : positions) out.positions.push_back(p - rendererOffset);
+    for (const glm::vec3& p : positions)
+        out.positions.push_back(p - rendererOffset);
     out.colors = colors;
     out.indices = indices;
     out.uvs.assign(n, glm::vec2(0.0f));
@@ -277,33 +292,36 @@ void SkinnedMeshBuilder::Finish(Mesh& out, const std::string& name, const std::v
         Mesh::BlendShape full{SHAPE_FULLNESS, std::vector<glm::vec3>(n, glm::vec3(0)), {}};
         // A filling pack bulges away from the wearer's back, hardly toward it.
         for (size_t i = 0; i < n; ++i)
-            full.deltaPositions[i] = infos[i].radial * infos[i].fullness * (0.3f + 0.7f * std::clamp(-infos[i].radial.z, 0.0f, 1.0f));
+            full.deltaPositions[i] =
+                infos[i].radial * infos[i].fullness * (0.3f + 0.7f * std::clamp(-infos[i].radial.z, 0.0f, 1.0f));
         out.blendShapes.push_back(std::move(full));
     } else {
-    Mesh::BlendShape breastShape{SHAPE_BREAST, std::vector<glm::vec3>(n, glm::vec3(0)), {}};
-    Mesh::BlendShape slimShape{SHAPE_SLIM, std::vector<glm::vec3>(n, glm::vec3(0)), {}};
-    Mesh::BlendShape fatShape{SHAPE_FAT, std::vector<glm::vec3>(n, glm::vec3(0)), {}};
-    const glm::vec3 breastDir = glm::normalize(glm::vec3(0, -0.3f, 1));
-    for (size_t i = 0; i < n; ++i) {
-        const VertexInfo& info = infos[i];
-        fatShape.deltaPositions[i] = info.radial * info.fat;
-        slimShape.deltaPositions[i] = -info.radial * info.slim;
-        if (info.chest && breast.amount != 0) {
-            float g = 0;
-            for (const glm::vec3& c : {breast.left, breast.right}) {
-                const float d = glm::length(positions[i] - c) / breast.radius;
-                if (d < 1) g += (1 - d * d) * (1 - d * d);
+        Mesh::BlendShape breastShape{SHAPE_BREAST, std::vector<glm::vec3>(n, glm::vec3(0)), {}};
+        Mesh::BlendShape slimShape{SHAPE_SLIM, std::vector<glm::vec3>(n, glm::vec3(0)), {}};
+        Mesh::BlendShape fatShape{SHAPE_FAT, std::vector<glm::vec3>(n, glm::vec3(0)), {}};
+        const glm::vec3 breastDir = glm::normalize(glm::vec3(0, -0.3f, 1));
+        for (size_t i = 0; i < n; ++i) {
+            const VertexInfo& info = infos[i];
+            fatShape.deltaPositions[i] = info.radial * info.fat;
+            slimShape.deltaPositions[i] = -info.radial * info.slim;
+            if (info.chest && breast.amount != 0) {
+                float g = 0;
+                for (const glm::vec3& c : {breast.left, breast.right}) {
+                    const float d = glm::length(positions[i] - c) / breast.radius;
+                    if (d < 1) g += (1 - d * d) * (1 - d * d);
+                }
+                // Only the front of the chest swells.
+                if (info.radial.z > 0.1f)
+                    breastShape.deltaPositions[i] = breastDir * (breast.amount * std::min(g, 1.0f) * info.radial.z);
             }
-            // Only the front of the chest swells.
-            if (info.radial.z > 0.1f) breastShape.deltaPositions[i] = breastDir * (breast.amount * std::min(g, 1.0f) * info.radial.z);
         }
-    }
-    out.blendShapes.push_back(std::move(breastShape));
-    out.blendShapes.push_back(std::move(slimShape));
-    out.blendShapes.push_back(std::move(fatShape));
+        out.blendShapes.push_back(std::move(breastShape));
+        out.blendShapes.push_back(std::move(slimShape));
+        out.blendShapes.push_back(std::move(fatShape));
     }
 
-    for (const glm::vec3& b : boneModelPositions) out.bindPoses.push_back(glm::translate(glm::mat4(1.0f), rendererOffset - b));
+    for (const glm::vec3& b : boneModelPositions)
+        out.bindPoses.push_back(glm::translate(glm::mat4(1.0f), rendererOffset - b));
     out.RecalculateBounds();
     out.MarkChanged();
 }

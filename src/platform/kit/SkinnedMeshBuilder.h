@@ -26,11 +26,11 @@ class SkinnedMeshBuilder {
 public:
     struct Ring {
         glm::vec3 center{0};
-        float rx = 0.1f;  // half width across the tube's "right" axis
-        float rz = 0.1f;  // half depth across its "front" axis
+        float rx = 0.1f; // half width across the tube's "right" axis
+        float rz = 0.1f; // half depth across its "front" axis
         BoneWeights weights;
-        float fat = 0;    // outward growth at full "Fat", in scene units
-        float slim = 0;   // inward shrink at full "Slim"
+        float fat = 0;        // outward growth at full "Fat", in scene units
+        float slim = 0;       // inward shrink at full "Slim"
         float squareness = 0; // 0 round … 1 boxy cross-section
         // Skirts: the left and right halves lean toward these bones by `sideBlend` (0 … 1).
         int leftBone = -1, rightBone = -1;
@@ -63,13 +63,14 @@ public:
     void Box(const glm::vec3& center, const glm::vec3& halfExtents, const BoneWeights& w,
              const glm::quat& rotation = glm::quat(1, 0, 0, 0));
     // A flat disc facing `normal`, both sides (brims).
-    void Disc(const glm::vec3& center, const glm::vec3& normal, float rx, float rz, float innerScale, const BoneWeights& w,
-              int sides = 14, float thickness = 0.01f);
+    void Disc(const glm::vec3& center, const glm::vec3& normal, float rx, float rz, float innerScale,
+              const BoneWeights& w, int sides = 14, float thickness = 0.01f);
 
     size_t VertexCount() const { return positions.size(); }
     // Writes the mesh: smooth normals, weights, colours, the "Breast", "Slim" and "Fat" blend
-    // shapes (in that order; a mesh with a "Fullness" growth has that one shape alone), and bind poses for bones at `boneModelPositions` seen from a
-    // renderer at `rendererOffset` (both relative to the character's root; bones unrotated).
+    // shapes (in that order; a mesh with a "Fullness" growth has that one shape alone), and bind poses for bones at
+    // `boneModelPositions` seen from a renderer at `rendererOffset` (both relative to the character's root; bones
+    // unrotated).
     void Finish(Mesh& out, const std::string& name, const std::vector<glm::vec3>& boneModelPositions,
                 const glm::vec3& rendererOffset = glm::vec3(0)) const;
 

@@ -10,7 +10,8 @@ void Bounds::Encapsulate(const glm::vec3& p) {
 Bounds Bounds::Transformed(const glm::mat4& m) const {
     // The moved box's extents: the absolute matrix times the extents.
     glm::vec3 e(0.0f);
-    for (int axis = 0; axis < 3; ++axis) e += glm::abs(glm::vec3(m[axis])) * extents[axis];
+    for (int axis = 0; axis < 3; ++axis)
+        e += glm::abs(glm::vec3(m[axis])) * extents[axis];
     return Bounds{glm::vec3(m * glm::vec4(center, 1.0f)), e};
 }
 

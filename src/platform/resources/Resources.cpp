@@ -33,7 +33,8 @@ void Resources::SetRoots(std::vector<fs::path> r) {
     ClearCache();
 }
 
-void Resources::AddKind(std::type_index type, std::string name, std::vector<std::string> extensions, ErasedLoader loader) {
+void Resources::AddKind(std::type_index type, std::string name, std::vector<std::string> extensions,
+                        ErasedLoader loader) {
     kinds[type] = Kind{std::move(name), std::move(extensions), std::move(loader)};
 }
 
@@ -128,4 +129,6 @@ std::shared_ptr<void> LoadAssetErased(std::type_index type, const std::string& p
     return Resources::Instance().LoadErased(type, path);
 }
 
-std::string AssetPathOf(std::type_index, const void* asset) { return Resources::Instance().PathOf(asset); }
+std::string AssetPathOf(std::type_index, const void* asset) {
+    return Resources::Instance().PathOf(asset);
+}

@@ -13,7 +13,8 @@
 
 class Resources {
 public:
-    using ErasedLoader = std::function<std::shared_ptr<void>(const std::filesystem::path& file, const std::string& path)>;
+    using ErasedLoader =
+        std::function<std::shared_ptr<void>(const std::filesystem::path& file, const std::string& path)>;
 
     static Resources& Instance();
 
@@ -22,37 +23,33 @@ public:
     const std::vector<std::filesystem::path>& Roots() const { return roots; }
 
     template <class T>
-    void RegisterKind(const std::string& kindName, std::vector<std::string> extensions,
-                      std::function<std::shared_ptr<T>(const std::filesystem::path& file, const std::string& path)> loader) {
+    void
+    RegisterKind(const std::string& kindName, std::vector<std::string> extensions,
+                 std::function<std::shared_ptr<T>(const std::filesystem::path& file, const std::string& path)> loader) {
         AddKind(typeid(T), kindName, std::move(extensions),
-                [loader](const std::filesystem::path& f, const std::string& p) { return std::shared_ptr<void>(loader(f, p)); });
+                [loader](const std::filesystem::path& f, const std::string& p) {
+                    return std::shared_ptr<void>(loader(f, p));
+                });
     }
     bool HasKind(std::type_index type) const { return kinds.count(type) > 0; }
 
     // Throws FileNotFoundError naming the path when nothing is there, InvalidCastError when
     // only an asset of another kind is, and InvalidDataError when the file is malformed.
-    template <class T>
-    std::shared_ptr<T> Load(const std::string& path) {
+    template <class T> std::shared_ptr<T> Load(const std::string& path) {
         return std::static_pointer_cast<T>(LoadErased(typeid(T), path));
     }
     // Every asset of that kind directly under the folder, by file name; empty when there are none.
     // Throws FileNotFoundError when the folder does not exist.
-    template <class T>
-    std::vector<std::shared_ptr<T>> LoadAll(const std::string& folder) {
+    template <class T> std::vector<std::shared_ptr<T>> LoadAll(const std::string& folder) {
         std::vector<std::shared_ptr<T>> out;
-        for (const std::string& p : ListFolder(typeid(T), folder)) out.push_back(Load<T>(p));
+        for (const std::string& p : ListFolder(typeid(T), folder))
+            out.push_back(Load<T>(p));
         return out;
     }
-    template <class T>
-    bool Exists(const std::string& path) const {
-        return Locate(typeid(T), path).has_value();
-    }
+    template <class T> bool Exists(const std::string& path) const { return Locate(typeid(T), path).has_value(); }
 
     // Drops the cached asset at the path (holders keep their copy); the next Load reads it again.
-    template <class T>
-    void Release(const std::string& path) {
-        ReleaseErased(typeid(T), path);
-    }
+    template <class T> void Release(const std::string& path) { ReleaseErased(typeid(T), path); }
 
     std::shared_ptr<void> LoadErased(std::type_index type, const std::string& path);
     void ReleaseErased(std::type_index type, const std::string& path);

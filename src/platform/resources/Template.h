@@ -68,5 +68,5 @@ private:
 // Reads the designers' fields of one component from JSON (used by templates and tests).
 // `resolveRefs` false reads plain values and assets; true resolves only object references,
 // by path from `refRoot`. Unknown field names are reported as errors.
-void ReadComponentFields(Component& component, const nlohmann::json& fields, const std::string& where,
-                         bool resolveRefs, GameObject* refRoot, bool loadAssets = true);
+void ReadComponentFields(Component& component, const nlohmann::json& fields, const std::string& where, bool resolveRefs,
+                         GameObject* refRoot, bool loadAssets = true);

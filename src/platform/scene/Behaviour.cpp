@@ -13,8 +13,14 @@ bool Behaviour::IsActiveAndEnabled() const {
     return enabled && IsAlive() && GetGameObject().IsActiveInHierarchy();
 }
 
-RoutineHandle Behaviour::StartRoutine(Routine routine) { return GetScene().Routines().Start(std::move(routine), *this); }
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    return GetScene().Routines().Start(std::move(routine), *this);
+}
 
-void Behaviour::StopRoutine(const RoutineHandle& handle) { GetScene().Routines().Stop(handle); }
+void Behaviour::StopRoutine(const RoutineHandle& handle) {
+    GetScene().Routines().Stop(handle);
+}
 
-void Behaviour::StopAllRoutines() { GetScene().Routines().StopOwnedBy(*this); }
+void Behaviour::StopAllRoutines() {
+    GetScene().Routines().StopOwnedBy(*this);
+}

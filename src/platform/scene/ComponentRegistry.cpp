@@ -7,7 +7,9 @@ ComponentRegistry& ComponentRegistry::Instance() {
     return registry;
 }
 
-void ComponentRegistry::Add(const std::string& name, Factory factory) { factories[name] = std::move(factory); }
+void ComponentRegistry::Add(const std::string& name, Factory factory) {
+    factories[name] = std::move(factory);
+}
 
 std::unique_ptr<Component> ComponentRegistry::Create(const std::string& name) const {
     auto it = factories.find(name);

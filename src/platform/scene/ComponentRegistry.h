@@ -13,8 +13,7 @@ public:
 
     static ComponentRegistry& Instance();
 
-    template <class T>
-    void Register(const std::string& name) {
+    template <class T> void Register(const std::string& name) {
         Add(name, [] { return std::unique_ptr<Component>(new T()); });
     }
     void Add(const std::string& name, Factory factory);

@@ -62,8 +62,7 @@ public:
     virtual void Array(const char* name, ArrayField& array) = 0;
     virtual void Struct(const char* name, StructField& s) = 0;
 
-    template <class T>
-    void operator()(const char* name, T& value);
+    template <class T> void operator()(const char* name, T& value);
 };
 
 // Loading an asset of type T by path; each asset kind registers how (see Resources).
@@ -73,29 +72,18 @@ std::string AssetPathOf(std::type_index type, const void* asset);
 namespace field_detail {
 
 template <class T>
-concept HasVisitFields = requires(T& t, FieldVisitor& v) { t.VisitFields(v); };
-
-template <class T>
-struct IsRef : std::false_type {};
-template <class T>
-struct IsRef<Ref<T>> : std::true_type {
-    using Target = T;
-};
-template <class T>
-struct IsShared : std::false_type {};
-template <class T>
-struct IsShared<std::shared_ptr<T>> : std::true_type {
-    using Target = T;
-};
-template <class T>
-struct IsVector : std::false_type {};
-template <class T>
-struct IsVector<std::vector<T>> : std::true_type {
-    using Element = T;
+concept HasVisitFields = requires(T& t, FieldVisitor& v) {
+    t.VisitFields(v);
 };
 
-template <class T>
-struct RefAdaptor final : ObjectRefField {
+template <class T> struct IsRef : std::false_type {};
+template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
+template <class T> struct IsShared : std::false_type {};
+template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type { using Target = T; };
+template <class T> struct IsVector : std::false_type {};
+template <class T> struct IsVector<std::vector<T>> : std::true_type { using Element = T; };
+
+template <class T> struct RefAdaptor final : ObjectRefField {
     Ref<T>& ref;
     explicit RefAdaptor(Ref<T>& r) : ref(r) {}
     void Assign(GameObject* target) override {
@@ -115,8 +103,7 @@ struct RefAdaptor final : ObjectRefField {
     }
 };
 
-template <class T>
-struct AssetAdaptor final : AssetField {
+template <class T> struct AssetAdaptor final : AssetField {
     std::shared_ptr<T>& asset;
     explicit AssetAdaptor(std::shared_ptr<T>& a) : asset(a) {}
     void Load(const std::string& path) override {
@@ -125,8 +112,7 @@ struct AssetAdaptor final : AssetField {
     std::string CurrentPath() const override { return asset ? AssetPathOf(typeid(T), asset.get()) : ""; }
 };
 
-template <class T>
-struct VectorAdaptor final : ArrayField {
+template <class T> struct VectorAdaptor final : ArrayField {
     std::vector<T>& items;
     explicit VectorAdaptor(std::vector<T>& v) : items(v) {}
     size_t Size() const override { return items.size(); }
@@ -142,8 +128,7 @@ struct VectorAdaptor final : ArrayField {
     }
 };
 
-template <class T>
-struct StructAdaptor final : StructField {
+template <class T> struct StructAdaptor final : StructField {
     T& value;
     explicit StructAdaptor(T& v) : value(v) {}
     void Visit(FieldVisitor& v) override { value.VisitFields(v); }
@@ -151,8 +136,7 @@ struct StructAdaptor final : StructField {
 
 } // namespace field_detail
 
-template <class T>
-void FieldVisitor::operator()(const char* name, T& value) {
+template <class T> void FieldVisitor::operator()(const char* name, T& value) {
     using namespace field_detail;
     if constexpr (std::is_enum_v<T>) {
         int i = static_cast<int>(value);

@@ -31,8 +31,7 @@ public:
     bool IsDestroyed() const { return !IsAlive(); }
 
     // Adds a component; a behaviour on an active object wakes up at once.
-    template <class T>
-    T& AddComponent() {
+    template <class T> T& AddComponent() {
         auto owned = std::make_unique<T>();
         T& ref = *owned;
         Attach(std::move(owned));
@@ -40,35 +39,30 @@ public:
     }
     Component& AddComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
 
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (const auto& c : components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsAlive()) return t;
         return nullptr;
     }
-    template <class T>
-    void GetComponents(std::vector<T*>& out) const {
+    template <class T> void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsAlive()) out.push_back(t);
     }
     // Depth-first from this object; inactive objects only when asked.
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !IsActiveInHierarchy()) return nullptr;
         if (T* t = GetComponent<T>()) return t;
         for (Transform* child : transform.Children())
             if (T* t = child->GetGameObject().GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <class T>
-    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !IsActiveInHierarchy()) return;
         GetComponents<T>(out);
         for (Transform* child : transform.Children())
             child->GetGameObject().GetComponentsInChildren<T>(out, includeInactive);
     }
-    template <class T>
-    T* GetComponentInParent() const {
+    template <class T> T* GetComponentInParent() const {
         for (const Transform* t = &transform; t; t = t->GetParent())
             if (T* c = t->GetGameObject().GetComponent<T>()) return c;
         return nullptr;

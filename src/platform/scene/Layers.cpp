@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 namespace {
-const char* const NAMES[32] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
-                               "Player", "Bot", "Obstacle", "Ground", "Trigger"};
+const char* const NAMES[32] = {"Default", "TransparentFX", "Ignore Raycast", "",       "Water",  "UI", "", "",
+                               "Player",  "Bot",           "Obstacle",       "Ground", "Trigger"};
 }
 
 int Layers::FromName(const std::string& name) {

@@ -15,5 +15,7 @@ constexpr int TRIGGER = 12;
 // The layer of a name ("Player"), or of a number written as text; -1 when unknown.
 int FromName(const std::string& name);
 std::string ToName(int layer);
-inline unsigned Mask(int layer) { return 1u << layer; }
+inline unsigned Mask(int layer) {
+    return 1u << layer;
+}
 } // namespace Layers

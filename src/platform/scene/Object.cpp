@@ -1,3 +1,5 @@
 #include "platform/scene/Object.h"
 
-Object::~Object() { life->target = nullptr; }
+Object::~Object() {
+    life->target = nullptr;
+}

@@ -7,8 +7,7 @@
 
 [[noreturn]] void ThrowNullReference(const char* what);
 
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -39,8 +38,9 @@ public:
     const std::shared_ptr<ObjectLife>& LifeBlock() const { return life; }
 
     // Absent targets compare equal to each other and to nullptr, as a destroyed object reads as none.
-    template <class U>
-    bool operator==(const Ref<U>& other) const { return static_cast<const void*>(TryGet()) == static_cast<const void*>(other.TryGet()); }
+    template <class U> bool operator==(const Ref<U>& other) const {
+        return static_cast<const void*>(TryGet()) == static_cast<const void*>(other.TryGet());
+    }
     bool operator==(std::nullptr_t) const { return !IsAlive(); }
     bool operator==(const T* other) const { return TryGet() == other; }
 

@@ -32,10 +32,13 @@ Routine::~Routine() {
     if (handle) handle.destroy();
 }
 
-bool RoutineHandle::IsRunning() const { return state && !state->finished; }
+bool RoutineHandle::IsRunning() const {
+    return state && !state->finished;
+}
 
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& s : running) s->finished = true;
+    for (auto& s : running)
+        s->finished = true;
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Behaviour& owner) {

@@ -33,7 +33,9 @@ public:
         float waitSeconds = 0;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(routine_std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(routine_std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         routine_std::suspend_always initial_suspend() noexcept { return {}; }
         routine_std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

@@ -24,10 +24,12 @@ Scene::~Scene() {
         if (b) CallOnDestroy(*b);
     for (auto& o : objects)
         for (auto& c : o->components)
-            for (SceneSystem* s : systems) s->ComponentDestroyed(*c);
+            for (SceneSystem* s : systems)
+                s->ComponentDestroyed(*c);
     behaviours.clear();
     objects.clear();
-    while (!systems.empty()) RemoveSystem(*systems.back());
+    while (!systems.empty())
+        RemoveSystem(*systems.back());
     if (activeScene == this) activeScene = previousActive;
 }
 
@@ -36,7 +38,9 @@ Scene& Scene::Active() {
     return *activeScene;
 }
 
-bool Scene::HasActive() { return activeScene != nullptr; }
+bool Scene::HasActive() {
+    return activeScene != nullptr;
+}
 
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
@@ -45,7 +49,9 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     return o;
 }
 
-GameObject& Scene::Instantiate(const Template& t, Transform* parent) { return t.Instantiate(*this, parent); }
+GameObject& Scene::Instantiate(const Template& t, Transform* parent) {
+    return t.Instantiate(*this, parent);
+}
 
 GameObject& Scene::Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation,
                                Transform* parent) {
@@ -53,9 +59,11 @@ GameObject& Scene::Instantiate(const Template& t, const glm::vec3& position, con
 }
 
 void Scene::MarkSubtreeDestroyed(GameObject& object) {
-    for (auto& c : object.components) c->MarkDestroyed();
+    for (auto& c : object.components)
+        c->MarkDestroyed();
     object.MarkDestroyed();
-    for (Transform* child : object.GetTransform().Children()) MarkSubtreeDestroyed(child->GetGameObject());
+    for (Transform* child : object.GetTransform().Children())
+        MarkSubtreeDestroyed(child->GetGameObject());
 }
 
 void Scene::Destroy(GameObject& object, float delay) {
@@ -107,7 +115,8 @@ void Scene::RemoveSystem(SceneSystem& system) {
 SceneSystem::~SceneSystem() {
     // Copy: RemoveSystem edits the list.
     const std::vector<Scene*> attached = scenes;
-    for (Scene* s : attached) s->RemoveSystem(*this);
+    for (Scene* s : attached)
+        s->RemoveSystem(*this);
 }
 
 void Scene::ReportError(const Behaviour* caller, const char* hook, const std::string& what) {
@@ -176,7 +185,9 @@ void Scene::RefreshActiveState(GameObject& object) {
         if (child->GetGameObject().IsActiveSelf()) RefreshActiveState(child->GetGameObject());
 }
 
-void Scene::RefreshEnabledState(Behaviour& b) { UpdateEnabledNotification(b); }
+void Scene::RefreshEnabledState(Behaviour& b) {
+    UpdateEnabledNotification(b);
+}
 
 void Scene::EnsureStarted(Behaviour& b) {
     if (b.started || !b.awoken) return;
@@ -203,8 +214,7 @@ void Scene::RunPendingStarts() {
     }
 }
 
-template <class Hook>
-void Scene::Dispatch(const char* name, Hook hook) {
+template <class Hook> void Scene::Dispatch(const char* name, Hook hook) {
     // Behaviours added during the walk get their first call next time.
     const size_t count = behaviours.size();
     for (size_t i = 0; i < count; ++i) {
@@ -226,9 +236,11 @@ void Scene::Frame(float frameSeconds) {
 
     // 1. Input, then starts of everything created since the last frame, then the input's
     //    handlers: a tap in the very first frame finds every manager started.
-    for (SceneSystem* s : systems) s->BeginFrame(*this);
+    for (SceneSystem* s : systems)
+        s->BeginFrame(*this);
     RunPendingStarts();
-    for (SceneSystem* s : systems) s->DeliverInput(*this);
+    for (SceneSystem* s : systems)
+        s->DeliverInput(*this);
 
     // 2. As many fixed steps as the accumulated time holds.
     fixedAccumulator += frameSeconds;
@@ -240,7 +252,8 @@ void Scene::Frame(float frameSeconds) {
         clock.deltaTime = clock.fixedDeltaTime;
         RunPendingStarts();
         Dispatch("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
-        for (SceneSystem* s : systems) s->FixedStep(*this, clock.fixedDeltaTime);
+        for (SceneSystem* s : systems)
+            s->FixedStep(*this, clock.fixedDeltaTime);
         clock.inFixedStep = false;
     }
     clock.deltaTime = frameSeconds;
@@ -249,13 +262,15 @@ void Scene::Frame(float frameSeconds) {
     RunPendingStarts();
     Dispatch("Update", [](Behaviour& b) { b.Update(); });
     routines.ResumeDue();
-    for (SceneSystem* s : systems) s->AfterUpdate(*this, frameSeconds);
+    for (SceneSystem* s : systems)
+        s->AfterUpdate(*this, frameSeconds);
 
     // 4. Late updates, destruction, drawing.
     Dispatch("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
     ProcessDelayedDestroys();
     DestroyPending();
-    for (SceneSystem* s : systems) s->EndFrame(*this);
+    for (SceneSystem* s : systems)
+        s->EndFrame(*this);
     ++clock.frameCount;
 }
 
@@ -283,7 +298,8 @@ void Scene::CallOnDestroy(Behaviour& b) {
 void Scene::CallOnDestroy(GameObject& object) {
     for (auto& c : object.components)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) CallOnDestroy(*b);
-    for (Transform* child : object.GetTransform().Children()) CallOnDestroy(child->GetGameObject());
+    for (Transform* child : object.GetTransform().Children())
+        CallOnDestroy(child->GetGameObject());
 }
 
 void Scene::DestroyPending() {
@@ -297,7 +313,8 @@ void Scene::DestroyPending() {
 
         for (Component* c : lone)
             if (auto* b = dynamic_cast<Behaviour*>(c)) CallOnDestroy(*b);
-        for (GameObject* root : roots) CallOnDestroy(*root);
+        for (GameObject* root : roots)
+            CallOnDestroy(*root);
 
         for (Behaviour*& b : behaviours)
             if (b && !b->IsAlive()) b = nullptr;
@@ -306,14 +323,17 @@ void Scene::DestroyPending() {
         pendingStarts.erase(std::remove_if(pendingStarts.begin(), pendingStarts.end(), dead), pendingStarts.end());
         awakeQueue.erase(std::remove_if(awakeQueue.begin(), awakeQueue.end(), dead), awakeQueue.end());
         for (Component* c : lone) {
-            for (SceneSystem* s : systems) s->ComponentDestroyed(*c);
+            for (SceneSystem* s : systems)
+                s->ComponentDestroyed(*c);
             c->GetGameObject().RemoveDestroyedComponents();
         }
-        for (GameObject* root : roots) root->GetTransform().DetachFromParent();
+        for (GameObject* root : roots)
+            root->GetTransform().DetachFromParent();
         for (auto& o : objects)
             if (!o->IsAlive())
                 for (auto& c : o->components)
-                    for (SceneSystem* s : systems) s->ComponentDestroyed(*c);
+                    for (SceneSystem* s : systems)
+                        s->ComponentDestroyed(*c);
         objects.erase(std::remove_if(objects.begin(), objects.end(),
                                      [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); }),
                       objects.end());

@@ -54,8 +54,7 @@ public:
     GameObject* FindWithTag(const std::string& tag) const;
     std::vector<GameObject*> FindObjectsWithTag(const std::string& tag) const;
     GameObject* Find(const std::string& name) const;
-    template <class T>
-    T* FindObjectOfType() const {
+    template <class T> T* FindObjectOfType() const {
         for (const auto& o : objects)
             if (o->IsAlive())
                 if (T* t = o->GetComponent<T>()) return t;
@@ -69,8 +68,7 @@ public:
     // Systems; the scene does not own them.
     void AddSystem(SceneSystem& system);
     void RemoveSystem(SceneSystem& system);
-    template <class T>
-    T* GetSystem() const {
+    template <class T> T* GetSystem() const {
         for (SceneSystem* s : systems)
             if (auto* t = dynamic_cast<T*>(s)) return t;
         return nullptr;
@@ -78,8 +76,7 @@ public:
 
     // Runs `fn` as a callback of `caller` (named in the report): errors are reported, never
     // passed on. Every hook, handler and callback the engine raises goes through here.
-    template <class F>
-    void RunGuarded(const Behaviour* caller, const char* hook, F&& fn) {
+    template <class F> void RunGuarded(const Behaviour* caller, const char* hook, F&& fn) {
         try {
             fn();
         } catch (const std::exception& e) {
@@ -104,8 +101,7 @@ public:
 
 private:
     void RunPendingStarts();
-    template <class Hook>
-    void Dispatch(const char* name, Hook hook);
+    template <class Hook> void Dispatch(const char* name, Hook hook);
     void Awaken(Behaviour& b);
     void UpdateEnabledNotification(Behaviour& b);
     void ProcessDelayedDestroys();
@@ -119,10 +115,10 @@ private:
     Trace trace;
     RoutineScheduler routines;
     std::vector<std::unique_ptr<GameObject>> objects;
-    std::vector<Behaviour*> behaviours;     // registration order; null once destroyed
-    std::vector<Behaviour*> pendingStarts;  // awoken, not yet started
-    std::vector<Behaviour*> awakeQueue;     // behaviours added while a template is being built
-    std::vector<GameObject*> destroyQueue;  // roots marked this frame
+    std::vector<Behaviour*> behaviours;    // registration order; null once destroyed
+    std::vector<Behaviour*> pendingStarts; // awoken, not yet started
+    std::vector<Behaviour*> awakeQueue;    // behaviours added while a template is being built
+    std::vector<GameObject*> destroyQueue; // roots marked this frame
     std::vector<Component*> componentDestroyQueue;
     struct DelayedDestroy {
         Ref<GameObject> object;

@@ -37,14 +37,25 @@ float InOut(float (*in)(float), float t) {
 
 float InPow(float t, int power) {
     float r = 1;
-    for (int i = 0; i < power; ++i) r *= t;
+    for (int i = 0; i < power; ++i)
+        r *= t;
     return r;
 }
-float InCubic(float t) { return t * t * t; }
-float InQuart(float t) { return InPow(t, 4); }
-float InQuint(float t) { return InPow(t, 5); }
-float InExpo(float t) { return t <= 0 ? 0 : std::pow(2.0f, 10 * (t - 1)); }
-float InCirc(float t) { return 1 - std::sqrt(std::max(0.0f, 1 - t * t)); }
+float InCubic(float t) {
+    return t * t * t;
+}
+float InQuart(float t) {
+    return InPow(t, 4);
+}
+float InQuint(float t) {
+    return InPow(t, 5);
+}
+float InExpo(float t) {
+    return t <= 0 ? 0 : std::pow(2.0f, 10 * (t - 1));
+}
+float InCirc(float t) {
+    return 1 - std::sqrt(std::max(0.0f, 1 - t * t));
+}
 
 float InElastic(float t, float period) {
     if (t <= 0 || t >= 1) return t <= 0 ? 0 : 1;
@@ -107,17 +118,10 @@ float Easing::Evaluate(Ease ease, float t) {
 
 const char* Easing::Name(Ease ease) {
     static constexpr const char* NAMES[] = {
-        "Linear",
-        "InSine", "OutSine", "InOutSine",
-        "InQuad", "OutQuad", "InOutQuad",
-        "InCubic", "OutCubic", "InOutCubic",
-        "InQuart", "OutQuart", "InOutQuart",
-        "InQuint", "OutQuint", "InOutQuint",
-        "InExpo", "OutExpo", "InOutExpo",
-        "InCirc", "OutCirc", "InOutCirc",
-        "InBack", "OutBack", "InOutBack",
-        "InElastic", "OutElastic", "InOutElastic",
-        "InBounce", "OutBounce", "InOutBounce",
+        "Linear",    "InSine",     "OutSine",    "InOutSine",    "InQuad",     "OutQuad",   "InOutQuad",   "InCubic",
+        "OutCubic",  "InOutCubic", "InQuart",    "OutQuart",     "InOutQuart", "InQuint",   "OutQuint",    "InOutQuint",
+        "InExpo",    "OutExpo",    "InOutExpo",  "InCirc",       "OutCirc",    "InOutCirc", "InBack",      "OutBack",
+        "InOutBack", "InElastic",  "OutElastic", "InOutElastic", "InBounce",   "OutBounce", "InOutBounce",
     };
     const auto i = static_cast<size_t>(ease);
     return i < std::size(NAMES) ? NAMES[i] : "Unknown";

@@ -12,7 +12,8 @@ TweenRecord* Resolve(const std::weak_ptr<TweenCore>& weak, uint32_t index, uint3
 
 Sequence& Sequence::Append(const Tween& tween) {
     std::shared_ptr<TweenCore> hold;
-    if (TweenRecord* r = Resolve(core, index, generation, hold)) hold->AddToSequence(*r, index, r->duration, tween, false);
+    if (TweenRecord* r = Resolve(core, index, generation, hold))
+        hold->AddToSequence(*r, index, r->duration, tween, false);
     return *this;
 }
 

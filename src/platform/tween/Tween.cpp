@@ -12,9 +12,9 @@ TweenRecord* Resolve(const std::weak_ptr<TweenCore>& weak, uint32_t index, uint3
 }
 } // namespace
 
-#define PP_TWEEN_RECORD_OR(fallback)                                                                         \
-    std::shared_ptr<TweenCore> hold;                                                                         \
-    TweenRecord* r = Resolve(core, index, generation, hold);                                                 \
+#define PP_TWEEN_RECORD_OR(fallback)                                                                                   \
+    std::shared_ptr<TweenCore> hold;                                                                                   \
+    TweenRecord* r = Resolve(core, index, generation, hold);                                                           \
     if (!r) return fallback
 
 Tween& Tween::SetEase(Ease ease) {
@@ -60,9 +60,15 @@ Tween& Tween::From() {
     return *this;
 }
 
-Tween& Tween::From(float value, bool setNow) { return From(glm::vec4(value), setNow); }
-Tween& Tween::From(const glm::vec2& value, bool setNow) { return From(glm::vec4(value, 0, 0), setNow); }
-Tween& Tween::From(const glm::vec3& value, bool setNow) { return From(glm::vec4(value, 0), setNow); }
+Tween& Tween::From(float value, bool setNow) {
+    return From(glm::vec4(value), setNow);
+}
+Tween& Tween::From(const glm::vec2& value, bool setNow) {
+    return From(glm::vec4(value, 0, 0), setNow);
+}
+Tween& Tween::From(const glm::vec3& value, bool setNow) {
+    return From(glm::vec4(value, 0), setNow);
+}
 
 Tween& Tween::From(const glm::vec4& value, bool setNow) {
     PP_TWEEN_RECORD_OR(*this);

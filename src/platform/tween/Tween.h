@@ -90,7 +90,10 @@ public:
     float Delay() const;
     std::string Id() const;
 
-    bool operator==(const Tween& other) const { return index == other.index && generation == other.generation && !core.owner_before(other.core) && !other.core.owner_before(core); }
+    bool operator==(const Tween& other) const {
+        return index == other.index && generation == other.generation && !core.owner_before(other.core) &&
+               !other.core.owner_before(core);
+    }
 
 protected:
     friend class TweenCore;

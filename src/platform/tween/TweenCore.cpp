@@ -25,7 +25,9 @@ glm::vec3 CatmullRom(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& 
 }
 
 // A finished tween lands exactly on its end value, which a + (b - a) * 1 need not be in floats.
-glm::vec4 Mix(const glm::vec4& a, const glm::vec4& b, float t) { return t == 1.0f ? b : a + (b - a) * t; }
+glm::vec4 Mix(const glm::vec4& a, const glm::vec4& b, float t) {
+    return t == 1.0f ? b : a + (b - a) * t;
+}
 
 // A direction turned by `degrees` about an axis square to it, picked at random.
 glm::vec3 TurnAtRandom(const glm::vec3& dir, float degrees, Random& random) {
@@ -133,7 +135,9 @@ Tween TweenCore::NewShake(Transform& transform, float duration, const glm::vec3&
     return HandleOf(i);
 }
 
-Tween TweenCore::NewInterval(float duration) { return HandleOf(Allocate(TweenKind::Interval, duration)); }
+Tween TweenCore::NewInterval(float duration) {
+    return HandleOf(Allocate(TweenKind::Interval, duration));
+}
 
 Sequence TweenCore::NewSequence() {
     const uint32_t i = Allocate(TweenKind::Sequence, 0);
@@ -179,7 +183,8 @@ void TweenCore::AddCallback(TweenRecord& seq, double at, std::function<void()> f
 void TweenCore::Prepend(TweenRecord& seq, double seconds) {
     if (seq.started) throw InvalidOperationError("a sequence cannot change once it has started playing");
     seconds = std::max(0.0, seconds);
-    for (SequenceItem& item : seq.items) item.start += seconds;
+    for (SequenceItem& item : seq.items)
+        item.start += seconds;
     seq.lastItemStart += seconds;
     seq.duration += static_cast<float>(seconds);
 }
@@ -191,7 +196,9 @@ void TweenCore::Extend(TweenRecord& seq, double seconds) {
 
 // --- timing ---------------------------------------------------------------------------------
 
-int TweenCore::LoopCount(const TweenRecord& r) { return r.duration <= 0 ? 1 : r.loops; }
+int TweenCore::LoopCount(const TweenRecord& r) {
+    return r.duration <= 0 ? 1 : r.loops;
+}
 
 double TweenCore::FullDuration(const TweenRecord& r) {
     const int loops = LoopCount(r);
@@ -390,7 +397,8 @@ bool TweenCore::DriveSequence(TweenRecord& r, const LoopPoint& at, bool fire) {
     // Linear timelines (the usual case) stay in double precision, so callbacks land on their frame.
     const bool backward = r.loopType == LoopType::Yoyo && (at.index % 2) == 1;
     const double t = backward ? 1.0 - at.u : at.u;
-    const double eased = r.ease == Ease::Linear ? t : static_cast<double>(Easing::Evaluate(r.ease, static_cast<float>(t)));
+    const double eased =
+        r.ease == Ease::Linear ? t : static_cast<double>(Easing::Evaluate(r.ease, static_cast<float>(t)));
     const double to = eased * r.duration;
     if (at.index != r.seqLoop) {
         // Finish the loop that was playing, then begin the new one at its own start.
@@ -420,8 +428,7 @@ bool TweenCore::MoveChildren(TweenRecord& r, double from, double to, bool fire) 
             const SequenceItem& item = r.items[k];
             if (item.callback) {
                 // (from, to] shifted by the same hair: consecutive moves still share no moment.
-                if (fire && from + TIME_EPSILON < item.start && item.start <= to + TIME_EPSILON)
-                    Call(r, item.callback);
+                if (fire && from + TIME_EPSILON < item.start && item.start <= to + TIME_EPSILON) Call(r, item.callback);
             } else {
                 TweenRecord& c = Record(item.child);
                 if (!c.inUse || c.killed || IsGone(c)) continue;
@@ -577,8 +584,7 @@ void TweenCore::Play(TweenRecord& r) {
 
 // --- look-ups -------------------------------------------------------------------------------
 
-template <class Match>
-int TweenCore::ApplyWhere(Match match, Op op) {
+template <class Match> int TweenCore::ApplyWhere(Match match, Op op) {
     int count = 0;
     // Tweens made by callbacks of these operations are not touched by them.
     const size_t n = active.size();

@@ -15,8 +15,8 @@ enum class TweenKind : uint8_t { Value, Rotation, Path, Shake, Sequence, Interva
 
 struct SequenceItem {
     double start = 0;
-    uint32_t child = 0;                // the tween, unless this is a callback
-    std::function<void()> callback;    // set for callbacks on the timeline
+    uint32_t child = 0;             // the tween, unless this is a callback
+    std::function<void()> callback; // set for callbacks on the timeline
 };
 
 // Laid out for the frame's pass: what every update reads comes first, the rest after.
@@ -30,7 +30,7 @@ struct TweenRecord {
     bool paused = false;
     bool partial = false; // other components are read back each update and left as they are
     bool relative = false;
-    uint8_t mask = 0xF;   // the components a value tween writes
+    uint8_t mask = 0xF; // the components a value tween writes
     TweenKind kind = TweenKind::Value;
     Ease ease = Easing::DEFAULT_EASE;
     LoopType loopType = LoopType::Restart;
@@ -158,8 +158,7 @@ private:
     void MarkKilled(TweenRecord& r);
     void Free(uint32_t index);
     void Compact();
-    template <class Match>
-    int ApplyWhere(Match match, Op op);
+    template <class Match> int ApplyWhere(Match match, Op op);
 
     // Paths.
     void BuildPath(TweenRecord& r);
@@ -175,5 +174,5 @@ private:
     uint32_t recordCount = 0;
     std::vector<uint32_t> freeSlots;
     std::vector<uint32_t> active; // tweens that run on their own, in the order they were made
-    bool needsCompacting = false;  // something in `active` ended or joined a sequence
+    bool needsCompacting = false; // something in `active` ended or joined a sequence
 };

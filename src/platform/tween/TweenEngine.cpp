@@ -8,10 +8,18 @@ TweenEngine::TweenEngine(Scene& scene) : scene(scene), core(std::make_shared<Twe
     scene.AddSystem(*this);
 }
 
-TweenEngine::~TweenEngine() { scene.RemoveSystem(*this); }
+TweenEngine::~TweenEngine() {
+    scene.RemoveSystem(*this);
+}
 
-TweenEngine* TweenEngine::Of(const Scene& scene) { return scene.GetSystem<TweenEngine>(); }
+TweenEngine* TweenEngine::Of(const Scene& scene) {
+    return scene.GetSystem<TweenEngine>();
+}
 
-size_t TweenEngine::ActiveCount() const { return core->ActiveCount(); }
+size_t TweenEngine::ActiveCount() const {
+    return core->ActiveCount();
+}
 
-void TweenEngine::AfterUpdate(Scene&, float) { core->Advance(); }
+void TweenEngine::AfterUpdate(Scene&, float) {
+    core->Advance();
+}

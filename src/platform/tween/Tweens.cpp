@@ -29,7 +29,9 @@ glm::vec4 Axis(int axis, float value) {
     return v;
 }
 
-uint8_t AxisMask(int axis) { return static_cast<uint8_t>(1u << axis); }
+uint8_t AxisMask(int axis) {
+    return static_cast<uint8_t>(1u << axis);
+}
 
 Tween MovePosition(Transform& t, bool local, const glm::vec4& to, uint8_t mask, float duration) {
     Transform* p = &t;
@@ -101,20 +103,46 @@ Tween Tweens::Fade(std::function<glm::vec4()> getter, std::function<void(glm::ve
 
 // --- transforms -------------------------------------------------------------------------------
 
-Tween Tweens::Move(Transform& t, const glm::vec3& to, float d) { return MovePosition(t, false, glm::vec4(to, 0), XYZ, d); }
-Tween Tweens::MoveX(Transform& t, float to, float d) { return MovePosition(t, false, Axis(0, to), AxisMask(0), d); }
-Tween Tweens::MoveY(Transform& t, float to, float d) { return MovePosition(t, false, Axis(1, to), AxisMask(1), d); }
-Tween Tweens::MoveZ(Transform& t, float to, float d) { return MovePosition(t, false, Axis(2, to), AxisMask(2), d); }
-Tween Tweens::LocalMove(Transform& t, const glm::vec3& to, float d) { return MovePosition(t, true, glm::vec4(to, 0), XYZ, d); }
-Tween Tweens::LocalMoveX(Transform& t, float to, float d) { return MovePosition(t, true, Axis(0, to), AxisMask(0), d); }
-Tween Tweens::LocalMoveY(Transform& t, float to, float d) { return MovePosition(t, true, Axis(1, to), AxisMask(1), d); }
-Tween Tweens::LocalMoveZ(Transform& t, float to, float d) { return MovePosition(t, true, Axis(2, to), AxisMask(2), d); }
+Tween Tweens::Move(Transform& t, const glm::vec3& to, float d) {
+    return MovePosition(t, false, glm::vec4(to, 0), XYZ, d);
+}
+Tween Tweens::MoveX(Transform& t, float to, float d) {
+    return MovePosition(t, false, Axis(0, to), AxisMask(0), d);
+}
+Tween Tweens::MoveY(Transform& t, float to, float d) {
+    return MovePosition(t, false, Axis(1, to), AxisMask(1), d);
+}
+Tween Tweens::MoveZ(Transform& t, float to, float d) {
+    return MovePosition(t, false, Axis(2, to), AxisMask(2), d);
+}
+Tween Tweens::LocalMove(Transform& t, const glm::vec3& to, float d) {
+    return MovePosition(t, true, glm::vec4(to, 0), XYZ, d);
+}
+Tween Tweens::LocalMoveX(Transform& t, float to, float d) {
+    return MovePosition(t, true, Axis(0, to), AxisMask(0), d);
+}
+Tween Tweens::LocalMoveY(Transform& t, float to, float d) {
+    return MovePosition(t, true, Axis(1, to), AxisMask(1), d);
+}
+Tween Tweens::LocalMoveZ(Transform& t, float to, float d) {
+    return MovePosition(t, true, Axis(2, to), AxisMask(2), d);
+}
 
-Tween Tweens::Scale(Transform& t, const glm::vec3& to, float d) { return ScaleTo(t, glm::vec4(to, 0), XYZ, d); }
-Tween Tweens::Scale(Transform& t, float to, float d) { return ScaleTo(t, glm::vec4(to, to, to, 0), XYZ, d); }
-Tween Tweens::ScaleX(Transform& t, float to, float d) { return ScaleTo(t, Axis(0, to), AxisMask(0), d); }
-Tween Tweens::ScaleY(Transform& t, float to, float d) { return ScaleTo(t, Axis(1, to), AxisMask(1), d); }
-Tween Tweens::ScaleZ(Transform& t, float to, float d) { return ScaleTo(t, Axis(2, to), AxisMask(2), d); }
+Tween Tweens::Scale(Transform& t, const glm::vec3& to, float d) {
+    return ScaleTo(t, glm::vec4(to, 0), XYZ, d);
+}
+Tween Tweens::Scale(Transform& t, float to, float d) {
+    return ScaleTo(t, glm::vec4(to, to, to, 0), XYZ, d);
+}
+Tween Tweens::ScaleX(Transform& t, float to, float d) {
+    return ScaleTo(t, Axis(0, to), AxisMask(0), d);
+}
+Tween Tweens::ScaleY(Transform& t, float to, float d) {
+    return ScaleTo(t, Axis(1, to), AxisMask(1), d);
+}
+Tween Tweens::ScaleZ(Transform& t, float to, float d) {
+    return ScaleTo(t, Axis(2, to), AxisMask(2), d);
+}
 
 Tween Tweens::Rotate(Transform& t, const glm::vec3& toEuler, float d, RotateMode mode) {
     return RequireCore().NewRotation(t, false, toEuler, d, mode);
@@ -156,8 +184,8 @@ Tween Tweens::Fade(const std::shared_ptr<Material>& m, float alpha, float d) {
     Material* p = m.get();
     if (!p) throw NullReferenceError("a fade needs a material");
     return RequireCore().NewValue(
-        TweenTarget(m), [p] { return p->color; }, [p](const glm::vec4& v) { p->color = v; },
-        glm::vec4(0, 0, 0, alpha), W, true, d);
+        TweenTarget(m), [p] { return p->color; }, [p](const glm::vec4& v) { p->color = v; }, glm::vec4(0, 0, 0, alpha),
+        W, true, d);
 }
 
 Tween Tweens::MaterialFloat(const std::shared_ptr<Material>& m, const std::string& property, float to, float d) {
@@ -179,7 +207,9 @@ Tween Tweens::MaterialColor(const std::shared_ptr<Material>& m, const std::strin
 
 // --- time -------------------------------------------------------------------------------------
 
-Sequence Tweens::NewSequence() { return RequireCore().NewSequence(); }
+Sequence Tweens::NewSequence() {
+    return RequireCore().NewSequence();
+}
 
 Tween Tweens::DelayedCall(float delay, std::function<void()> fn) {
     Tween t = RequireCore().NewInterval(delay);
@@ -199,14 +229,30 @@ int Tweens::KillAll(bool complete) {
     TweenCore* core = FindCore();
     return core ? core->ApplyToAll(complete ? TweenCore::Op::KillComplete : TweenCore::Op::Kill) : 0;
 }
-int Tweens::Complete(const TweenTarget& target) { return ForTarget(target, TweenCore::Op::Complete); }
-int Tweens::Complete(const std::string& id) { return ForId(id, TweenCore::Op::Complete); }
-int Tweens::Restart(const TweenTarget& target) { return ForTarget(target, TweenCore::Op::Restart); }
-int Tweens::Restart(const std::string& id) { return ForId(id, TweenCore::Op::Restart); }
-int Tweens::Rewind(const TweenTarget& target) { return ForTarget(target, TweenCore::Op::Rewind); }
-int Tweens::Rewind(const std::string& id) { return ForId(id, TweenCore::Op::Rewind); }
-int Tweens::Pause(const std::string& id) { return ForId(id, TweenCore::Op::Pause); }
-int Tweens::Play(const std::string& id) { return ForId(id, TweenCore::Op::Play); }
+int Tweens::Complete(const TweenTarget& target) {
+    return ForTarget(target, TweenCore::Op::Complete);
+}
+int Tweens::Complete(const std::string& id) {
+    return ForId(id, TweenCore::Op::Complete);
+}
+int Tweens::Restart(const TweenTarget& target) {
+    return ForTarget(target, TweenCore::Op::Restart);
+}
+int Tweens::Restart(const std::string& id) {
+    return ForId(id, TweenCore::Op::Restart);
+}
+int Tweens::Rewind(const TweenTarget& target) {
+    return ForTarget(target, TweenCore::Op::Rewind);
+}
+int Tweens::Rewind(const std::string& id) {
+    return ForId(id, TweenCore::Op::Rewind);
+}
+int Tweens::Pause(const std::string& id) {
+    return ForId(id, TweenCore::Op::Pause);
+}
+int Tweens::Play(const std::string& id) {
+    return ForId(id, TweenCore::Op::Play);
+}
 
 bool Tweens::IsTweening(const TweenTarget& target) {
     TweenCore* core = FindCore();

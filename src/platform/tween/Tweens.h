@@ -60,8 +60,8 @@ public:
                              RotateMode mode = RotateMode::Fast);
     // Through the points, starting where the object is; `resolution` samples per segment even
     // out the speed along a curve. A path whose last point is its start closes smoothly.
-    static Tween Path(Transform& t, std::vector<glm::vec3> points, float duration,
-                      PathType type = PathType::CatmullRom, int resolution = 10);
+    static Tween Path(Transform& t, std::vector<glm::vec3> points, float duration, PathType type = PathType::CatmullRom,
+                      int resolution = 10);
     static Tween LocalPath(Transform& t, std::vector<glm::vec3> points, float duration,
                            PathType type = PathType::CatmullRom, int resolution = 10);
     // Shakes the local rotation and returns to it: `vibrato` swings per second, each turning
@@ -69,16 +69,16 @@ public:
     // degrees on each axis, fading to nothing with `fadeOut`. Drawn from the scene's random source.
     static Tween ShakeRotation(Transform& t, float duration, const glm::vec3& strength, int vibrato = 10,
                                float randomness = 90, bool fadeOut = true);
-    static Tween ShakeRotation(Transform& t, float duration, float strength, int vibrato = 10,
-                               float randomness = 90, bool fadeOut = true);
+    static Tween ShakeRotation(Transform& t, float duration, float strength, int vibrato = 10, float randomness = 90,
+                               bool fadeOut = true);
 
     // --- materials ----------------------------------------------------------------------------
     static Tween Color(const std::shared_ptr<Material>& m, const glm::vec4& to, float duration);
     static Tween Fade(const std::shared_ptr<Material>& m, float alpha, float duration);
     static Tween MaterialFloat(const std::shared_ptr<Material>& m, const std::string& property, float to,
                                float duration);
-    static Tween MaterialColor(const std::shared_ptr<Material>& m, const std::string& property,
-                               const glm::vec4& to, float duration);
+    static Tween MaterialColor(const std::shared_ptr<Material>& m, const std::string& property, const glm::vec4& to,
+                               float duration);
 
     // --- time ---------------------------------------------------------------------------------
     static Sequence NewSequence();

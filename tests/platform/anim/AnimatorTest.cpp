@@ -1,8 +1,8 @@
 // The Animator: triggers that are consumed by the transition they start, cross-fades, exit
 // times, masked layers, Play at a normalised time, and clip events that fire once per loop.
+#include "platform/anim/Animator.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimationEvents.h"
-#include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/resources/Resources.h"
 #include "support/TestGame.h"
@@ -20,15 +20,20 @@ public:
 
 nlohmann::json Curve(const char* bone, std::vector<float> times, std::vector<std::array<float, 3>> rotations) {
     nlohmann::json values = nlohmann::json::array();
-    for (auto& r : rotations) values.push_back({r[0], r[1], r[2]});
+    for (auto& r : rotations)
+        values.push_back({r[0], r[1], r[2]});
     return {{"bone", bone}, {"times", times}, {"rotations", values}};
 }
 
 std::shared_ptr<AnimationClip> Clip(const char* name, float length, bool loop, float armX, float legX,
                                     nlohmann::json events = nlohmann::json::array()) {
-    nlohmann::json j = {{"kind", "AnimationClip"}, {"name", name}, {"length", length}, {"loop", loop},
-                        {"curves", {Curve("Arm", {0, length}, {{armX, 0, 0}, {armX, 0, 0}}),
-                                    Curve("Leg", {0, length}, {{legX, 0, 0}, {legX, 0, 0}})}},
+    nlohmann::json j = {{"kind", "AnimationClip"},
+                        {"name", name},
+                        {"length", length},
+                        {"loop", loop},
+                        {"curves",
+                         {Curve("Arm", {0, length}, {{armX, 0, 0}, {armX, 0, 0}}),
+                          Curve("Leg", {0, length}, {{legX, 0, 0}, {legX, 0, 0}})}},
                         {"events", events}};
     return AnimationClip::FromJson(j, name);
 }
@@ -48,15 +53,21 @@ protected:
     // Idle (arm 0) and Wave (arm 90) on the base layer; Kick (leg 45) on a layer masked to the leg.
     void UseController(float fade = 0.2f) {
         auto c = std::make_shared<AnimatorController>();
-        c->parameters = {{"Wave", AnimatorParameterType::Trigger, 0}, {"Idle", AnimatorParameterType::Trigger, 0},
-                         {"Kick", AnimatorParameterType::Trigger, 0}, {"Hold", AnimatorParameterType::Bool, 0}};
+        c->parameters = {{"Wave", AnimatorParameterType::Trigger, 0},
+                         {"Idle", AnimatorParameterType::Trigger, 0},
+                         {"Kick", AnimatorParameterType::Trigger, 0},
+                         {"Hold", AnimatorParameterType::Bool, 0}};
         AnimatorController::Layer base;
         base.name = "Base";
         base.states = {{"Idle", Clip("Idle", 1, true, 0, 0), 1},
                        {"Wave", Clip("Wave", 0.5f, false, 90, 10), 1},
-                       {"Step", Clip("Step", 1, true, 0, 0, {{{"time", 0.25}, {"function", "FeetTouch"}, {"int", 1}},
-                                                              {{"time", 0.75}, {"function", "FeetTouch"}, {"int", 0}}}), 1}};
-        AnimatorController::Transition toWave{AnimatorController::ANY_STATE, 1, {{0, AnimatorConditionMode::If, 0}}, fade, false, 1, false};
+                       {"Step",
+                        Clip("Step", 1, true, 0, 0,
+                             {{{"time", 0.25}, {"function", "FeetTouch"}, {"int", 1}},
+                              {{"time", 0.75}, {"function", "FeetTouch"}, {"int", 0}}}),
+                        1}};
+        AnimatorController::Transition toWave{
+            AnimatorController::ANY_STATE, 1, {{0, AnimatorConditionMode::If, 0}}, fade, false, 1, false};
         AnimatorController::Transition back{1, 0, {{3, AnimatorConditionMode::IfNot, 0}}, 0.1f, true, 1, false};
         base.transitions = {toWave, back};
         AnimatorController::Layer kick;
@@ -64,12 +75,14 @@ protected:
         kick.defaultWeight = 0;
         kick.mask = {"Leg"};
         kick.states = {{"Empty", nullptr, 1}, {"Kick", Clip("Kick", 1, true, 30, 45), 1}};
-        kick.transitions = {{AnimatorController::ANY_STATE, 1, {{2, AnimatorConditionMode::If, 0}}, 0, false, 1, false}};
+        kick.transitions = {
+            {AnimatorController::ANY_STATE, 1, {{2, AnimatorConditionMode::If, 0}}, 0, false, 1, false}};
         c->layers = {base, kick};
         animator->SetController(c);
     }
     void Advance(float seconds, float step = 1.0f / 60) {
-        for (float t = 0; t < seconds - 1e-6f; t += step) animator->Evaluate(step);
+        for (float t = 0; t < seconds - 1e-6f; t += step)
+            animator->Evaluate(step);
     }
     float ArmX() const { return glm::degrees(glm::eulerAngles(arm->GetLocalRotation()).x); }
     float LegX() const { return glm::degrees(glm::eulerAngles(leg->GetLocalRotation()).x); }
@@ -153,13 +166,18 @@ TEST_F(AnimatorTest, ClipEventsFireOncePerLoop) {
         animator->Play("Step", 0, 0);
         Advance(3.0f, step);
         ASSERT_EQ(counter->feet.size(), 6u) << step;
-        for (size_t i = 0; i < counter->feet.size(); ++i) EXPECT_EQ(counter->feet[i], i % 2 == 0 ? 1 : 0) << step;
+        for (size_t i = 0; i < counter->feet.size(); ++i)
+            EXPECT_EQ(counter->feet[i], i % 2 == 0 ? 1 : 0) << step;
     }
 }
 
 TEST_F(AnimatorTest, ALoopingClipWrapsSmoothlyThroughItsSeam) {
-    const nlohmann::json j = {{"kind", "AnimationClip"}, {"length", 1}, {"loop", true},
-                              {"curves", {Curve("Arm", {0, 0.25f, 0.5f, 0.75f, 1}, {{0, 0, 0}, {40, 0, 0}, {0, 0, 0}, {-40, 0, 0}, {0, 0, 0}})}}};
+    const nlohmann::json j = {
+        {"kind", "AnimationClip"},
+        {"length", 1},
+        {"loop", true},
+        {"curves",
+         {Curve("Arm", {0, 0.25f, 0.5f, 0.75f, 1}, {{0, 0, 0}, {40, 0, 0}, {0, 0, 0}, {-40, 0, 0}, {0, 0, 0}})}}};
     auto clip = AnimationClip::FromJson(j, "Swing");
     auto angle = [&](float t) { return glm::degrees(glm::eulerAngles(clip->SampleRotation(0, clip->LocalTime(t))).x); };
     EXPECT_NEAR(angle(0.25f), 40, 0.01f);
@@ -171,12 +189,14 @@ TEST_F(AnimatorTest, ALoopingClipWrapsSmoothlyThroughItsSeam) {
 }
 
 TEST_F(AnimatorTest, MalformedClipsAndControllersNameTheirFault) {
-    const nlohmann::json badTimes = {{"kind", "AnimationClip"}, {"length", 1}, {"curves", {Curve("Arm", {0.5f, 0.2f}, {{0, 0, 0}, {1, 0, 0}})}}};
+    const nlohmann::json badTimes = {
+        {"kind", "AnimationClip"}, {"length", 1}, {"curves", {Curve("Arm", {0.5f, 0.2f}, {{0, 0, 0}, {1, 0, 0}})}}};
     EXPECT_THROW(AnimationClip::FromJson(badTimes, "Bad"), InvalidDataError);
     const nlohmann::json notAClip = {{"kind", "AnimatorController"}};
     EXPECT_THROW(AnimationClip::FromJson(notAClip, "Bad"), InvalidDataError);
-    const nlohmann::json noState = {{"kind", "AnimatorController"},
-                                    {"layers", {{{"states", {{{"name", "A"}, {"next", {{"to", "B"}, {"exitTime", 1}}}}}}}}}};
+    const nlohmann::json noState = {
+        {"kind", "AnimatorController"},
+        {"layers", {{{"states", {{{"name", "A"}, {"next", {{"to", "B"}, {"exitTime", 1}}}}}}}}}};
     EXPECT_THROW(AnimatorController::FromJson(noState, "Bad"), InvalidDataError);
 }
 

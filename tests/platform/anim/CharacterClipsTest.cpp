@@ -9,11 +9,16 @@
 namespace {
 
 std::vector<std::string> GameTriggers() {
-    std::vector<std::string> names = {"Idle", "Running", "Death1", "RightHand", "LeftHand", "Stumble", "Stumble2", "SlowWalk", "Fall"};
-    for (int i = 1; i <= 4; ++i) names.push_back("Dance" + std::to_string(i));
-    for (int i = 1; i <= 4; ++i) names.push_back("Walk" + std::to_string(i));
-    for (int i = 1; i <= 2; ++i) names.push_back("Angry" + std::to_string(i));
-    for (int i = 1; i <= 7; ++i) names.push_back("IdleBot" + std::to_string(i));
+    std::vector<std::string> names = {"Idle",    "Running",  "Death1",   "RightHand", "LeftHand",
+                                      "Stumble", "Stumble2", "SlowWalk", "Fall"};
+    for (int i = 1; i <= 4; ++i)
+        names.push_back("Dance" + std::to_string(i));
+    for (int i = 1; i <= 4; ++i)
+        names.push_back("Walk" + std::to_string(i));
+    for (int i = 1; i <= 2; ++i)
+        names.push_back("Angry" + std::to_string(i));
+    for (int i = 1; i <= 7; ++i)
+        names.push_back("IdleBot" + std::to_string(i));
     return names;
 }
 

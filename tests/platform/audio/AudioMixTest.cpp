@@ -32,7 +32,8 @@ protected:
     std::shared_ptr<AudioClip> beep = Tone("Beep", 1000, 0.5f);
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) scene.Frame(FRAME);
+        for (int i = 0; i < n; ++i)
+            scene.Frame(FRAME);
     }
     // Ends the mix and reads the file back.
     WaveFile::Data Finish() {
@@ -178,7 +179,8 @@ TEST(AudioSourceTest, ASilentSystemKeepsTheSameAccountOfPlayback) {
     AudioSystem audio(scene, AudioSystem::Output::Silent);
     AudioSource& source = scene.CreateObject("Speaker").AddComponent<AudioSource>();
     source.PlayOneShot(Tone("Beep", 440, 0.25f));
-    for (int i = 0; i < 14; ++i) scene.Frame(FRAME);
+    for (int i = 0; i < 14; ++i)
+        scene.Frame(FRAME);
     EXPECT_TRUE(source.IsPlaying());
     scene.Frame(FRAME);
     EXPECT_FALSE(source.IsPlaying());

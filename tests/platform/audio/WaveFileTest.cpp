@@ -1,8 +1,8 @@
 // Reading and writing WAV files: the formats the effects come in, and faults named with the file.
 #include "platform/audio/WaveFile.h"
+#include "WaveProbe.h"
 #include "platform/audio/WaveWriter.h"
 #include "platform/core/GameError.h"
-#include "WaveProbe.h"
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -11,7 +11,9 @@ namespace {
 std::vector<uint8_t> MakeWav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
                              const std::vector<uint8_t>& pcm, bool extraChunk = false) {
     std::vector<uint8_t> w;
-    auto put = [&w](const void* p, size_t n) { w.insert(w.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n); };
+    auto put = [&w](const void* p, size_t n) {
+        w.insert(w.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+    };
     auto u32 = [&](uint32_t v) { put(&v, 4); };
     auto u16 = [&](uint16_t v) { put(&v, 2); };
     put("RIFF", 4);

@@ -41,7 +41,8 @@ protected:
 TEST_F(CharacterKitTest, TheThiefHasHisSkeletonHatPlaceAndBodyFirst) {
     CharacterCustomization& kit = Spawn("Characters/Prefabs/Thief");
     GameObject& thief = kit.GetGameObject();
-    for (const Avatar::Bone& b : kit.CurrentPreset()->avatar->bones) EXPECT_NE(kit.GetBone(b.name), nullptr) << b.name;
+    for (const Avatar::Bone& b : kit.CurrentPreset()->avatar->bones)
+        EXPECT_NE(kit.GetBone(b.name), nullptr) << b.name;
     Transform* place = thief.GetTransform().Find("Armature/Hips/Spine/Chest/Neck/Head/HatPlace");
     ASSERT_NE(place, nullptr);
     EXPECT_GT(place->GetPosition().y, kit.GetBone("Head")->GetPosition().y + 0.2f);
@@ -49,7 +50,8 @@ TEST_F(CharacterKitTest, TheThiefHasHisSkeletonHatPlaceAndBodyFirst) {
     EXPECT_EQ(thief.GetComponentInChildren<SkinnedMeshRenderer>(), kit.GetBodyRenderer());
     EXPECT_EQ(thief.GetTransform().GetChild(0)->GetGameObject().name, "Body");
     // The declared backpack carries the grown renderer; its first shape is the fullness.
-    GameObject* backpack = thief.GetTransform().Find("Backpack") ? &thief.GetTransform().Find("Backpack")->GetGameObject() : nullptr;
+    GameObject* backpack =
+        thief.GetTransform().Find("Backpack") ? &thief.GetTransform().Find("Backpack")->GetGameObject() : nullptr;
     ASSERT_NE(backpack, nullptr);
     auto* pack = backpack->GetComponent<SkinnedMeshRenderer>();
     ASSERT_NE(pack, nullptr);
@@ -59,10 +61,12 @@ TEST_F(CharacterKitTest, TheThiefHasHisSkeletonHatPlaceAndBodyFirst) {
 
 TEST_F(CharacterKitTest, ElementObjectsAreNamedByKindAndSex) {
     CharacterCustomization& kit = Pedestrian(1);
-    const std::pair<CharacterElement, const char*> cases[] = {
-        {CharacterElement::Hat, "HAT_f_lod2"},         {CharacterElement::Shirt, "SHIRT_f_lod2"},
-        {CharacterElement::Pants, "PANTS_f_lod2"},     {CharacterElement::Shoes, "SHOES_f_lod2"},
-        {CharacterElement::Accessory, "ACCESSORY_f_lod2"}, {CharacterElement::Item, "ITEM1_f_lod2"}};
+    const std::pair<CharacterElement, const char*> cases[] = {{CharacterElement::Hat, "HAT_f_lod2"},
+                                                              {CharacterElement::Shirt, "SHIRT_f_lod2"},
+                                                              {CharacterElement::Pants, "PANTS_f_lod2"},
+                                                              {CharacterElement::Shoes, "SHOES_f_lod2"},
+                                                              {CharacterElement::Accessory, "ACCESSORY_f_lod2"},
+                                                              {CharacterElement::Item, "ITEM1_f_lod2"}};
     for (const auto& [kind, name] : cases) {
         GameObject* o = kit.GetElementObject(kind);
         ASSERT_NE(o, nullptr) << name;
@@ -99,7 +103,9 @@ TEST_F(CharacterKitTest, BlendShapesMoveTheVertices) {
         const char* band; // the bone whose height the front is measured at
         float minGrow;    // forward at 100, negative for back
     };
-    const Case cases[] = {{KitBlendShape::Fat, "Spine", 0.03f}, {KitBlendShape::Slim, "Spine", -0.01f}, {KitBlendShape::Breast, "Chest", 0.03f}};
+    const Case cases[] = {{KitBlendShape::Fat, "Spine", 0.03f},
+                          {KitBlendShape::Slim, "Spine", -0.01f},
+                          {KitBlendShape::Breast, "Chest", 0.03f}};
     auto front = [](const Mesh& m, float y) {
         float z = -1;
         for (const glm::vec3& p : m.positions)
@@ -164,7 +170,8 @@ TEST_F(CharacterKitTest, TheSameSeedDressesTheSameCrowd) {
         for (int preset : {0, 1, 0, 1}) {
             kit->SelectPreset(preset);
             kit->Randomize();
-            for (int k = 0; k < CHARACTER_ELEMENT_COUNT; ++k) look += kit->GetElementStyle(static_cast<CharacterElement>(k)) + ",";
+            for (int k = 0; k < CHARACTER_ELEMENT_COUNT; ++k)
+                look += kit->GetElementStyle(static_cast<CharacterElement>(k)) + ",";
         }
         return look;
     };
@@ -181,7 +188,8 @@ TEST_F(CharacterKitTest, TheBackpackStaysABackpackFarPastFull) {
     for (float w : {0.0f, 100.0f, 300.0f, 800.0f}) {
         pack->SetBlendShapeWeight(0, w);
         const Mesh m = Baked(*pack);
-        for (const glm::vec3& p : m.positions) ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        for (const glm::vec3& p : m.positions)
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
         const float back = m.bounds.Min().z, front = m.bounds.Max().z;
         EXPECT_LT(back, lastBack) << w;
         if (w == 0) frontAtRest = front;
@@ -191,7 +199,8 @@ TEST_F(CharacterKitTest, TheBackpackStaysABackpackFarPastFull) {
 }
 
 TEST_F(CharacterKitTest, ARecipeWithAnUnknownStyleNamesItsFile) {
-    const nlohmann::json j = {{"kind", "CharacterRecipe"}, {"avatar", "Characters/Avatars/Male"},
+    const nlohmann::json j = {{"kind", "CharacterRecipe"},
+                              {"avatar", "Characters/Avatars/Male"},
                               {"elements", {{"Shirt", {{"styles", {"Toga"}}}}}}};
     try {
         CharacterRecipe::FromJson(j, "Characters/Broken");
@@ -206,12 +215,14 @@ TEST_F(CharacterKitTest, EveryStyleBuildsAWeightedMeshOnBothBodies) {
     auto male = Resources::Instance().Load<Avatar>("Characters/Avatars/Male");
     auto female = Resources::Instance().Load<Avatar>("Characters/Avatars/Female");
     for (const std::string& style : CharacterMeshes::StyleNames())
-        for (const auto& [avatar, profile] : {std::pair{male, &BodyProfile::Male()}, std::pair{female, &BodyProfile::Female()}}) {
+        for (const auto& [avatar, profile] :
+             {std::pair{male, &BodyProfile::Male()}, std::pair{female, &BodyProfile::Female()}}) {
             auto mesh = CharacterMeshes::Piece(style, *avatar, *profile);
             ASSERT_GT(mesh->TriangleCount(), 0u) << style;
             EXPECT_EQ(mesh->boneWeights.size(), mesh->VertexCount()) << style;
             EXPECT_EQ(mesh->bindPoses.size(), avatar->bones.size()) << style;
-            for (const glm::vec4& w : mesh->boneWeights) ASSERT_NEAR(w.x + w.y + w.z + w.w, 1.0f, 1e-4f) << style;
+            for (const glm::vec4& w : mesh->boneWeights)
+                ASSERT_NEAR(w.x + w.y + w.z + w.w, 1.0f, 1e-4f) << style;
         }
 }
 

@@ -130,13 +130,15 @@ TEST_F(SceneFrameTest, FixedStepsFollowTheAccumulatedFrameTime) {
         int expectedSteps;
     };
     // 0.02 s a step: 6 frames of 1/60 s are 0.1 s (5 steps); 0.05 s frames carry the half step over.
-    const Case cases[] = {{1.0f / 60, 6, 5}, {1.0f / 60, 60, 50}, {0.05f, 1, 2}, {0.05f, 2, 5}, {0.01f, 3, 1}, {0.02f, 10, 10}};
+    const Case cases[] = {{1.0f / 60, 6, 5}, {1.0f / 60, 60, 50}, {0.05f, 1, 2},
+                          {0.05f, 2, 5},     {0.01f, 3, 1},       {0.02f, 10, 10}};
     for (const Case& c : cases) {
         Scene s(1);
         int steps = 0;
         auto& r = s.CreateObject("counter").AddComponent<Recorder>();
         r.onFixedUpdate = [&](Recorder&) { ++steps; };
-        for (int i = 0; i < c.frames; ++i) s.Frame(c.frameSeconds);
+        for (int i = 0; i < c.frames; ++i)
+            s.Frame(c.frameSeconds);
         EXPECT_EQ(steps, c.expectedSteps) << c.frames << " frames of " << c.frameSeconds << " s";
     }
 }
@@ -249,9 +251,11 @@ TEST_F(SceneFrameTest, AnErrorInOneUpdateDoesNotStopAnother) {
 
 TEST_F(SceneFrameTest, AnErrorIsWrittenToTheTrace) {
     std::vector<std::string> events;
-    scene.GetTrace().SetListener([](void* ctx, const Trace::Fields& line) {
-        static_cast<std::vector<std::string>*>(ctx)->push_back(line.dump());
-    }, &events);
+    scene.GetTrace().SetListener(
+        [](void* ctx, const Trace::Fields& line) {
+            static_cast<std::vector<std::string>*>(ctx)->push_back(line.dump());
+        },
+        &events);
     Recorder& faulty = Make("faulty");
     faulty.onUpdate = [](Recorder&) { throw NullReferenceError("nobody home"); };
     Run(1);
@@ -315,8 +319,8 @@ TEST(SceneTeardownTest, AnErrorFromOnDestroyIsReportedWheneverItRuns) {
     const auto gameError = [] { throw NullReferenceError("the level root is gone"); };
     const auto notAnException = [] { throw 42; };
     const TeardownCase cases[] = {
-        {"a game error, component alone", gameError, 0},      {"a game error, whole object", gameError, 1},
-        {"a game error, scene teardown", gameError, 2},       {"no exception, component alone", notAnException, 0},
+        {"a game error, component alone", gameError, 0},   {"a game error, whole object", gameError, 1},
+        {"a game error, scene teardown", gameError, 2},    {"no exception, component alone", notAnException, 0},
         {"no exception, whole object", notAnException, 1}, {"no exception, scene teardown", notAnException, 2},
     };
     for (const TeardownCase& c : cases) {

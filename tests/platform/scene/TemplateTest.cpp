@@ -1,6 +1,6 @@
 // Templates: object trees with designers' values, references by path, and loading errors.
-#include "core/ResourceLoader.h"
 #include "platform/resources/Template.h"
+#include "core/ResourceLoader.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldVisitor.h"

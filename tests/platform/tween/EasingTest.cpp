@@ -40,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MidValue{Ease::OutBounce, 0.9f, 0.988125f}, MidValue{Ease::InBounce, 0.5f, 0.234375f},
                       MidValue{Ease::OutBack, 0.5f, 1.0876975f}));
 
-TEST(EasingTest, DefaultIsOutQuad) { EXPECT_EQ(Easing::DEFAULT_EASE, Ease::OutQuad); }
+TEST(EasingTest, DefaultIsOutQuad) {
+    EXPECT_EQ(Easing::DEFAULT_EASE, Ease::OutQuad);
+}
 
 TEST(EasingTest, BackAndElasticOvershootWhileTheOthersStayInRange) {
     for (int i = static_cast<int>(Ease::Linear); i <= static_cast<int>(Ease::InOutBounce); ++i) {

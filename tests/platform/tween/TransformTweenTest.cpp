@@ -12,7 +12,8 @@ protected:
     Transform& t = object.GetTransform();
 
     static float AngleBetween(const glm::quat& a, const glm::quat& b) {
-        return glm::degrees(2.0f * std::acos(std::min(1.0f, std::fabs(glm::dot(glm::normalize(a), glm::normalize(b))))));
+        return glm::degrees(2.0f *
+                            std::acos(std::min(1.0f, std::fabs(glm::dot(glm::normalize(a), glm::normalize(b))))));
     }
 };
 

@@ -17,7 +17,8 @@ protected:
     // Runs frames until `seconds` more of game time have passed.
     void Advance(float seconds) {
         const int frames = static_cast<int>(std::lround(seconds / FRAME));
-        for (int i = 0; i < frames; ++i) scene.Frame(FRAME);
+        for (int i = 0; i < frames; ++i)
+            scene.Frame(FRAME);
     }
 
     Scene scene{7};

@@ -8,7 +8,8 @@ using TweenTimingTest = TweenFixture;
 
 TEST_F(TweenTimingTest, ReachesTheEndValueAfterItsDurationAndCompletesOnce) {
     int updates = 0, completions = 0;
-    Tween t = TweenValue(10, 0.5f).SetEase(Ease::Linear).OnUpdate([&] { ++updates; }).OnComplete([&] { ++completions; });
+    Tween t =
+        TweenValue(10, 0.5f).SetEase(Ease::Linear).OnUpdate([&] { ++updates; }).OnComplete([&] { ++completions; });
     Advance(0.25f);
     EXPECT_NEAR(value, 5, 1e-3f);
     EXPECT_TRUE(t.IsPlaying());
@@ -51,9 +52,11 @@ class TweenLoopTest : public TweenFixture, public ::testing::WithParamInterface<
 TEST_P(TweenLoopTest, PlaysEachLoopAndEndsWhereTheLastLoopEnds) {
     const LoopCase c = GetParam();
     int steps = 0, completions = 0;
-    TweenValue(1, 0.6f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnStepComplete([&] { ++steps; }).OnComplete([&] {
-        ++completions;
-    });
+    TweenValue(1, 0.6f)
+        .SetEase(Ease::Linear)
+        .SetLoops(c.loops, c.type)
+        .OnStepComplete([&] { ++steps; })
+        .OnComplete([&] { ++completions; });
     const int loops = std::max(1, c.loops);
     for (int k = 0; k < loops; ++k) {
         Advance(0.3f);
@@ -122,9 +125,11 @@ TEST_F(TweenTimingTest, KillStopsWhereItIsWithoutCallbacksUnlessToldToComplete) 
 
 TEST_F(TweenTimingTest, CompleteJumpsToTheEndOfTheLastLoopAtOnce) {
     int updates = 0, steps = 0, completions = 0;
-    Tween t = TweenValue(1, 1).SetLoops(3, LoopType::Yoyo).OnUpdate([&] { ++updates; }).OnStepComplete([&] {
-        ++steps;
-    }).OnComplete([&] { ++completions; });
+    Tween t = TweenValue(1, 1)
+                  .SetLoops(3, LoopType::Yoyo)
+                  .OnUpdate([&] { ++updates; })
+                  .OnStepComplete([&] { ++steps; })
+                  .OnComplete([&] { ++completions; });
     t.Complete(); // before it ever played
     EXPECT_FLOAT_EQ(value, 1);
     EXPECT_EQ(updates, 1);

@@ -219,7 +219,8 @@ TEST_F(UiHitTest, PointerInputInTheFirstFrameComesAfterThePendingStarts) {
         std::vector<bool> managerStartedAtClick;
         Button& start = control.AddComponent<Button>();
         start.onClick.AddListener([&] { managerStartedAtClick.push_back(manager.started); });
-        for (const auto& [frame, type] : c.events) input.Queue().Push(frame, type, Centre().x, Centre().y);
+        for (const auto& [frame, type] : c.events)
+            input.Queue().Push(frame, type, Centre().x, Centre().y);
         test_support::RunFrames(fresh, c.frames);
         EXPECT_EQ(managerStartedAtClick, std::vector<bool>{true});
         EXPECT_EQ(fresh.ErrorCount(), 0);
