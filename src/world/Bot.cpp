@@ -4,6 +4,7 @@
 #include "core/AnimationManager.h"
 #include "core/GameplayManager.h"
 #include "core/RootManager.h"
+#include "platform/core/GameError.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
@@ -144,10 +145,8 @@ void Bot::Fall() {
         }
     };
     AnimationManager* manager = animator->animManager ? animator->animManager : RootManager::animManager;
-    if (manager)
-        manager->CallAfter(recover, FALL_RECOVERY_SECONDS);
-    else
-        StartRoutine(RecoverAfter(recover));
+    if (!manager) throw NullReferenceError("the scene has no AnimationManager");
+    manager->CallAfter(recover, FALL_RECOVERY_SECONDS);
 }
 
 GameplayManager* Bot::Gameplay() const {
@@ -165,11 +164,6 @@ BotState Bot::StateAfterFall() const {
         if (gameplay->gameState == GameState::DeadStage) return BotState::Win;
     }
     return BotState::Chase;
-}
-
-Routine Bot::RecoverAfter(std::function<void()> recover) {
-    co_await WaitForSeconds{FALL_RECOVERY_SECONDS};
-    recover();
 }
 
 void Bot::PlayShout(int number) {

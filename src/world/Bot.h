@@ -11,7 +11,6 @@
 #include "platform/scene/Behaviour.h"
 #include "player/AnimationType.h"
 #include "world/BotState.h"
-#include <functional>
 #include <glm/glm.hpp>
 
 class CharAnimator;
@@ -82,7 +81,6 @@ private:
     // Every request of a bot: no level, active, no interrupt, not randomized, base layer.
     void Animate(AnimationType type);
     void PlayShout(int number);
-    Routine RecoverAfter(std::function<void()> recover);
 
     BotState tracedState = BotState::Idle;
 };

@@ -9,17 +9,12 @@ void EyeBlink::VisitFields(FieldVisitor& v) {
 }
 
 void EyeBlink::Start() {
-    StartRoutine(BlinkAfter(FIRST_BLINK_DELAY));
+    calls.After(FIRST_BLINK_DELAY, [this] { Blink(); });
 }
 
 void EyeBlink::Blink() {
     for (const Ref<GameObject>& eye : {eye1, eye2})
         Tweens::ScaleY(eye->GetTransform(), CLOSED_SCALE_Y, CLOSE_SECONDS).SetLoops(2, LoopType::Yoyo);
     const int gap = GetScene().GetRandom().Range(MIN_GAP_SECONDS, MAX_GAP_SECONDS + 1);
-    StartRoutine(BlinkAfter(static_cast<float>(gap)));
-}
-
-Routine EyeBlink::BlinkAfter(float seconds) {
-    co_await WaitForSeconds{seconds};
-    Blink();
+    calls.After(static_cast<float>(gap), [this] { Blink(); });
 }

@@ -4,6 +4,7 @@
 // squeezes each eye's local y scale to almost nothing and back in 0.4 s. The next blink is a
 // delayed call of Blink owned by this behaviour, so blinking ends with the object.
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/DelayedCalls.h"
 #include "platform/scene/FieldVisitor.h"
 
 class EyeBlink : public Behaviour {
@@ -27,5 +28,5 @@ protected:
     void Start() override;
 
 private:
-    Routine BlinkAfter(float seconds);
+    DelayedCalls calls{*this};
 };
