@@ -3,8 +3,7 @@
 // machine, pose their bones, and compute the skin matrices of every renderer they wear, as the
 // renderer does before drawing. Reports allocations per frame, which must be zero.
 #include "AllocationCounter.h"
-#include "core/GameComponents.h"
-#include "platform/PlatformComponents.h"
+#include "app/GameWorld.h"
 #include "platform/anim/Animator.h"
 #include "platform/kit/CharacterCustomization.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -24,18 +23,13 @@ const char* const STATES[] = {"Idle",     "Walk1",    "Walk2",    "Walk3",    "W
                               "IdleBot6", "IdleBot7", "Running",  "Angry1",   "Dance2"};
 
 struct Crowd {
-    Scene scene{3};
+    GameWorld world{GameWorld::Options::SceneOnly(3)};
+    Scene& scene = world.GetScene();
     std::vector<Animator*> animators;
     std::vector<SkinnedMeshRenderer*> renderers;
     std::vector<glm::mat4> skin;
 
     Crowd() {
-        static bool registered = false;
-        if (!registered) {
-            RegisterPlatformComponents();
-            RegisterGameComponents();
-            registered = true;
-        }
         auto pedestrian = Template::Load("Characters/Prefabs/Pedestrian");
         auto cop = Template::Load("Characters/Prefabs/Cop");
         auto thief = Template::Load("Characters/Prefabs/Thief");

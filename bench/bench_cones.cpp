@@ -3,6 +3,7 @@
 // every frame. Frames of 1/60 s; the street without cones is measured too, so the cones' share
 // is the difference. Reports the frame time per cone and heap allocations per frame.
 #include "AllocationCounter.h"
+#include "app/GameWorld.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Mesh.h"
@@ -22,12 +23,11 @@ constexpr float HOUSE_SPACING = 6.2f;
 
 class ConeStreet {
 public:
-    PhysicsWorld world; // outlives the scene's objects
-    Scene scene{5};
+    GameWorld world{GameWorld::Options::PhysicsOnly(5)}; // the cones cast rays against the façades
+    Scene& scene = world.GetScene();
     std::vector<FieldOfView*> cones;
 
     explicit ConeStreet(int coneCount) {
-        scene.AddSystem(world);
         // Façades at x = ±7.1 with gaps between the houses, and a few barriers on the street.
         for (int i = 0; i < HOUSES_PER_SIDE; ++i)
             for (float side : {-1.0f, 1.0f})

@@ -5,20 +5,12 @@
 // or slowed.
 #include "AllocationCounter.h"
 #include "app/Autopilot.h"
-#include "core/GameComponents.h"
+#include "app/GameWorld.h"
 #include "core/GameplayManager.h"
 #include "core/RootManager.h"
 #include "economy/PlayerPreferences.h"
-#include "platform/PlatformComponents.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
-#include "platform/store/MemorySettingsStore.h"
-#include "platform/tween/TweenEngine.h"
-#include "platform/ui/UiEventSystem.h"
-#include "platform/window/Screen.h"
 #include "player/CharMovement.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -31,42 +23,17 @@ constexpr int DENSEST_LEVEL = 5; // the longest street, the closest rows
 
 // The game as the runner builds it, on a store in memory saved at level 5.
 struct Game {
-    MemorySettingsStore store;
-    InputSystem input;
-    UiEventSystem ui;
-    PhysicsWorld physics;
-    Scene scene{1};
-    TweenEngine tweens{scene};
-    AudioSystem audio{scene, AudioSystem::Output::Silent};
-    Autopilot* pilot = nullptr;
+    GameWorld world{GameWorld::Options{}};
+    Scene& scene = world.GetScene();
+    Autopilot pilot{scene};
 
-    explicit Game(Autopilot*& out) {
-        static bool registered = false;
-        if (!registered) {
-            RegisterPlatformComponents();
-            RegisterGameComponents();
-            registered = true;
-        }
-        Screen::Reset();
-        RootManager::Clear();
-        PlayerPreferences::Bind(&store);
+    Game() {
         while (PlayerPreferences::Instance().GetLevel() < DENSEST_LEVEL)
             PlayerPreferences::Instance().IncreaseLevel();
-        physics.LoadSettings();
-        scene.AddSystem(input);
-        scene.AddSystem(ui);
-        scene.AddSystem(physics);
-        out = new Autopilot(scene);
-        pilot = out;
         scene.Instantiate(*Template::Load("Scenes/Main"));
     }
-    ~Game() {
-        delete pilot;
-        RootManager::Clear();
-        PlayerPreferences::Bind(nullptr);
-    }
     void Frame() {
-        pilot->BeforeFrame(scene.Clock().frameCount);
+        pilot.BeforeFrame(scene.Clock().frameCount);
         scene.Frame(FRAME);
     }
 };
@@ -94,8 +61,7 @@ struct Moment {
 };
 
 void BM_AutopilotOnTheDensestStreet(benchmark::State& state) {
-    Autopilot* pilot = nullptr;
-    Game game(pilot);
+    Game game;
     // Into play: the level is built, the menu appears, the autopilot taps start.
     while (!RootManager::gameplayManager || RootManager::gameplayManager->gameState != GameState::InGame)
         game.Frame();

@@ -2,25 +2,20 @@
 
 #include "app/Autopilot.h"
 #include "app/FrameStats.h"
+#include "app/GameWorld.h"
 #include "app/SavedData.h"
 #include "app/WindowedRun.h"
-#include "core/GameComponents.h"
 #include "core/LevelManager.h"
 #include "core/RootManager.h"
-#include "platform/PlatformComponents.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/GameError.h"
 #include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/resources/AssetRoots.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
-#include "platform/tween/TweenEngine.h"
-#include "platform/ui/UiEventSystem.h"
-#include "platform/window/Screen.h"
 #include "platform/window/Window.h"
 #include <chrono>
 #include <cstdio>
@@ -47,16 +42,9 @@ unsigned long long ClockSeed() {
 }
 } // namespace
 
-// In the order they are made; they go in the opposite order.
+// The run's world and what it costs; in a browser the page's frame loop outlives Run.
 struct GameRunner::Parts {
-    std::optional<InputSystem> input;
-    std::unique_ptr<WindowedRun> windowed;
-    std::optional<UiEventSystem> ui;
-    std::optional<PhysicsWorld> physics;
-    std::optional<Scene> scene;
-    std::optional<TweenEngine> tweens;
-    std::optional<AudioSystem> audio;
-    std::optional<SavedData> savedData;
+    std::unique_ptr<GameWorld> world;
     std::optional<FrameStats> stats;
 };
 
@@ -66,12 +54,6 @@ GameRunner::~GameRunner() = default;
 
 int GameRunner::Run() {
     if (options.printAnalytics) return SavedData::PrintAnalytics(options.savePath);
-    static bool registered = false;
-    if (!registered) {
-        RegisterPlatformComponents();
-        RegisterGameComponents();
-        registered = true;
-    }
     if (!options.assetsFolder.empty()) {
         Resources& resources = Resources::Instance();
         resources.SetRoots(AssetRoots::WithOverride(options.assetsFolder, resources.Roots()));
@@ -84,53 +66,48 @@ int GameRunner::Run() {
         options.autopilot = true;
         if (!options.frames && !options.levels) options.levels = 3;
     }
-    Screen::Reset();
-    Screen::SetSize(options.width, options.height);
+    GameWorld::Options world;
+    world.seed = options.seed ? *options.seed : ClockSeed();
+    world.width = options.width;
+    world.height = options.height;
     if (options.safeArea) {
         const std::vector<int>& a = *options.safeArea;
-        Screen::SetSafeArea(ScreenRect{static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]),
-                                       static_cast<float>(a[3])});
+        world.safeArea = ScreenRect{static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]),
+                                    static_cast<float>(a[3])};
     }
     // Pointer input: the window, the --input script and the autopilot share one queue.
-    // The run's parts live on the heap: in a browser the page's frame loop outlives this call.
+    std::string scriptError;
+    if (!options.inputFile.empty())
+        world.onInput = [this, &scriptError](InputSystem& input) {
+            try {
+                input.Queue().LoadScript(options.inputFile);
+            } catch (const GameError& e) {
+                scriptError = e.what();
+                throw;
+            }
+        };
+    if (!options.headless) world.window = &options;
+    // Sound: the machine's output in a window, a silent device headless, or the --audio-wave
+    // file mixed in step with game time.
+    world.sound = !options.audioWaveFile.empty() ? AudioSystem::Output::Wave
+                  : options.headless             ? AudioSystem::Output::Silent
+                                                 : AudioSystem::Output::Speakers;
+    world.waveFile = options.audioWaveFile;
+    world.traceFile = options.traceFile;
+    world.saveLocation = options.savePath;
     parts = std::make_unique<Parts>();
-    InputSystem& input = parts->input.emplace();
-    if (!options.inputFile.empty()) {
-        try {
-            input.Queue().LoadScript(options.inputFile);
-        } catch (const GameError& e) {
-            // A script that cannot be played is a bad option, like a bad value on the line.
-            std::fprintf(stderr, "pickpocket: %s\n", e.what());
-            return BAD_OPTION;
-        }
+    try {
+        parts->world = std::make_unique<GameWorld>(world);
+    } catch (const GameError&) {
+        if (scriptError.empty()) throw;
+        // A script that cannot be played is a bad option, like a bad value on the line.
+        std::fprintf(stderr, "pickpocket: %s\n", scriptError.c_str());
+        return BAD_OPTION;
     }
-    std::unique_ptr<WindowedRun>& windowed = parts->windowed;
-    if (!options.headless) windowed = std::make_unique<WindowedRun>(options, input);
-    // The UI: canvas layout, taps on controls and the canvas drawn over the frame.
-    UiEventSystem& ui = parts->ui.emplace();
-    // Rigid bodies, triggers and contacts; the layer matrix comes from the designers' settings.
-    PhysicsWorld& physics = parts->physics.emplace();
-    physics.LoadSettings();
-
-    RootManager::Clear();
-    Scene& scene = parts->scene.emplace(options.seed ? *options.seed : ClockSeed());
-    // Tweens, and sound: the machine's output in a window, a silent device headless, or the
-    // --audio-wave file mixed in step with game time.
-    parts->tweens.emplace(scene);
-    parts->audio.emplace(scene,
-                         !options.audioWaveFile.empty() ? AudioSystem::Output::Wave
-                         : options.headless             ? AudioSystem::Output::Silent
-                                                        : AudioSystem::Output::Speakers,
-                         options.audioWaveFile);
-    scene.AddSystem(input);
-    scene.AddSystem(ui); // after the input, so taps reach the UI in the frame they happen
-    scene.AddSystem(physics);
-    if (windowed) windowed->Attach(scene);
-    scene.GetTrace().Open(options.traceFile);
+    Scene& scene = parts->world->GetScene();
+    WindowedRun* windowed = parts->world->Window();
     // The built-in player taps and drags through the same queue as a finger.
     if (options.autopilot) autopilot = std::make_unique<Autopilot>(scene);
-    // The settings store of --save, bound before the managers wake (they read the saved data).
-    parts->savedData.emplace(options.savePath, scene);
     scene.Instantiate(*Template::Load(options.scene.empty() ? MAIN_SCENE : options.scene));
     // Until the game's street has a camera, a window shows the renderer's demo street.
     if (windowed && options.scene.empty() && !Camera::Main()) scene.Instantiate(*Template::Load(VIEW_DEMO_SCENE));
@@ -153,7 +130,6 @@ int GameRunner::Run() {
     }
     stats.Write();
     autopilot.reset();
-    RootManager::Clear();
     parts.reset();
     return status;
 }

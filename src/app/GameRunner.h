@@ -30,5 +30,5 @@ private:
     int refusedAtStart = 0;
     std::unique_ptr<Autopilot> autopilot; // with --autopilot
     struct Parts;
-    std::unique_ptr<Parts> parts; // the run's systems, scene and saved data
+    std::unique_ptr<Parts> parts; // the run's world (systems, scene, saved data) and its costs
 };

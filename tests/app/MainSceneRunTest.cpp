@@ -2,26 +2,20 @@
 // levels, the real frame loop), played only through pointer events: the built-in player's or a
 // scripted finger's. These are the round trips a new player makes first.
 #include "app/Autopilot.h"
+#include "app/GameWorld.h"
 #include "core/GameplayManager.h"
 #include "core/RootManager.h"
 #include "economy/PlayerPreferences.h"
 #include "economy/ShopManager.h"
-#include "platform/audio/AudioListener.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/GameError.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
-#include "platform/store/MemorySettingsStore.h"
-#include "platform/tween/TweenEngine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiEventSystem.h"
-#include "platform/window/Screen.h"
 #include "support/TestGame.h"
 #include "ui/GUIManager.h"
 #include "ui/ItemHolderController.h"
@@ -42,34 +36,23 @@ constexpr int LOOK_AFTER_FRAMES = 90; // 1.5 s
 class MainSceneRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        Screen::Reset();
-        Screen::SetSize(720, 1280);
-        test_support::RegisterAll();
-        RootManager::Clear();
-        PlayerPreferences::Bind(&store);
-        AudioListener::SetVolume(1);
-        physics.LoadSettings();
-        scene = std::make_unique<Scene>(seed);
-        tweens = std::make_unique<TweenEngine>(*scene);
-        audio = std::make_unique<AudioSystem>(*scene, AudioSystem::Output::Silent);
-        scene->AddSystem(input);
-        scene->AddSystem(ui);
-        scene->AddSystem(physics);
+        GameWorld::Options o;
+        o.seed = seed;
+        o.width = 720;
+        o.height = 1280;
+        world = std::make_unique<GameWorld>(o);
+        scene = &world->GetScene();
         scene->GetTrace().SetListener(&MainSceneRun::Listen, this);
     }
     void TearDown() override {
-        EndScene();
-        RootManager::Clear();
-        PlayerPreferences::Bind(nullptr);
-        Screen::Reset();
+        pilot.reset();
+        world.reset();
     }
 
     // The scene goes as at the end of the program: after the systems that serve it.
     void EndScene() {
         pilot.reset();
-        audio.reset();
-        tweens.reset();
-        scene.reset();
+        world->EndScene();
     }
     void Launch() {
         scene->Instantiate(*Template::Load("Scenes/Main"));
@@ -106,13 +89,8 @@ protected:
     }
 
     uint64_t seed = 1;
-    MemorySettingsStore store;
-    InputSystem input;
-    UiEventSystem ui;
-    PhysicsWorld physics;
-    std::unique_ptr<Scene> scene;
-    std::unique_ptr<TweenEngine> tweens;
-    std::unique_ptr<AudioSystem> audio;
+    std::unique_ptr<GameWorld> world;
+    Scene* scene = nullptr;
     std::unique_ptr<Autopilot> pilot;
     bool pilotOn = true;
     GUIManager* gui = nullptr;
@@ -252,7 +230,7 @@ class FirstFrameInputRun : public MainSceneRun, public ::testing::WithParamInter
 TEST_P(FirstFrameInputRun, InputFromTheFirstFrameReachesStartedManagers) {
     Launch();
     for (const PointerEvent& e : GetParam().events)
-        input.Queue().Push(e);
+        world->Input()->Queue().Push(e);
     Frames(60);
     if (Events("start").empty()) {
         Tap({360, 640});

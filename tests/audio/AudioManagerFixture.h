@@ -1,6 +1,7 @@
 #pragma once
 // A scene with tweens and sound, an AudioManager built from tables given in the test, and the
 // trace's sfx and music events as they happen.
+#include "app/GameWorld.h"
 #include "audio/AudioManager.h"
 #include "core/RootManager.h"
 #include "platform/audio/AudioClip.h"
@@ -8,7 +9,6 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/tween/TweenEngine.h"
 #include "support/TestGame.h"
 #include <cmath>
 #include <functional>
@@ -45,13 +45,19 @@ protected:
     };
 
     explicit AudioManagerFixture(AudioSystem::Output output = AudioSystem::Output::Silent, const std::string& wave = "")
-        : audio(std::in_place, scene, output, wave) {
-        test_support::RegisterAll();
-        RootManager::Clear();
+        : world(WorldOptions(output, wave)) {
         scene.GetTrace().SetListener(&AudioManagerFixture::Listen, this);
         scene.Frame(FRAME); // the clock starts at 0
     }
-    ~AudioManagerFixture() override { RootManager::Clear(); }
+
+    // Tweens and sound only, with no saved data bound.
+    static GameWorld::Options WorldOptions(AudioSystem::Output output, const std::string& wave) {
+        GameWorld::Options o = GameWorld::Options::SceneOnly(5);
+        o.tweens = true;
+        o.sound = output;
+        o.waveFile = wave;
+        return o;
+    }
 
     static std::shared_ptr<AudioClip> Tone(const std::string& name, float hz, float seconds) {
         const int rate = 44100;
@@ -106,9 +112,8 @@ protected:
 
     std::vector<Heard> heard;
 
-    Scene scene{5};
-    TweenEngine tweens{scene};
-    std::optional<AudioSystem> audio;
+    GameWorld world;
+    Scene& scene = world.GetScene();
 
 private:
     static void Listen(void* self, const Trace::Fields& line) {

@@ -23,7 +23,7 @@ protected:
 
     // Ends the mix and reads the file back.
     WaveFile::Data Finish() {
-        audio.reset();
+        world.EndSound();
         return WaveFile::Read(path);
     }
     static float Rms(const WaveFile::Data& w, double from, double to) {

@@ -2,21 +2,19 @@
 // The real main scene with everything a level needs around it (physics, tweens, silent sound,
 // the pointer queue), the saved data in a memory store, and the trace kept line by line.
 // Tests pick the level template the first build uses, script the pointer, and read the trace.
+#include "app/GameWorld.h"
 #include "core/GameplayManager.h"
 #include "core/LevelManager.h"
 #include "core/RootManager.h"
 #include "economy/BestAdManager.h"
 #include "economy/PlayerPreferences.h"
 #include "platform/audio/AudioListener.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/MemorySettingsStore.h"
-#include "platform/tween/TweenEngine.h"
-#include "platform/window/Screen.h"
 #include "player/CharMovement.h"
 #include "support/TestGame.h"
 #include "ui/GUIManager.h"
@@ -34,20 +32,16 @@ protected:
     static constexpr int ONE_ROW_STREET = 7;
 
     void SetUp() override {
-        Screen::Reset();
-        test_support::RegisterAll();
         test_support::UseTestResources();
-        RootManager::Clear();
-        PlayerPreferences::Bind(&store);
-        AudioListener::SetVolume(1);
-        scene.AddSystem(input);
-        scene.AddSystem(physics);
         scene.GetTrace().SetListener(&GameplayFixture::Listen, this);
     }
-    void TearDown() override {
-        RootManager::Clear();
-        PlayerPreferences::Bind(nullptr);
-        Screen::Reset();
+
+    // The program's world without the UI event system: tests call the controls' methods.
+    static GameWorld::Options WorldOptions() {
+        GameWorld::Options o;
+        o.seed = 7;
+        o.uiEvents = false;
+        return o;
     }
 
     // Loads the main scene with `savedLevel` stored; the first level is built from `prefab`
@@ -118,12 +112,11 @@ protected:
         static_cast<GameplayFixture*>(self)->lines.push_back(line);
     }
 
-    MemorySettingsStore store;
-    PhysicsWorld physics; // outlives the scene's bodies
-    Scene scene{7};
-    TweenEngine tweens{scene};
-    AudioSystem audio{scene, AudioSystem::Output::Silent};
-    InputSystem input;
+    GameWorld world{WorldOptions()};
+    MemorySettingsStore& store = *world.Store();
+    PhysicsWorld& physics = *world.Physics();
+    Scene& scene = world.GetScene();
+    InputSystem& input = *world.Input();
     GameplayManager* gameplay = nullptr;
     LevelManager* levels = nullptr;
     GUIManager* gui = nullptr;

@@ -3,6 +3,7 @@
 // its items (equipment on an object that counts as the player), and the saved data in memory.
 // The shop screen is left closed; the managers the shop calls are present where a test needs
 // them and absent otherwise.
+#include "app/GameWorld.h"
 #include "core/GameplayManager.h"
 #include "core/RootManager.h"
 #include "economy/BestAdManager.h"
@@ -12,7 +13,6 @@
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/MemorySettingsStore.h"
-#include "platform/tween/TweenEngine.h"
 #include "player/CharEquipment.h"
 #include "player/CharMovement.h"
 #include "support/TestGame.h"
@@ -25,15 +25,14 @@ class ShopFixture : public ::testing::Test {
 protected:
     static constexpr float FRAME = 1.0f / 60.0f;
 
-    void SetUp() override {
-        test_support::RegisterAll();
-        RootManager::Clear();
-        PlayerPreferences::Bind(&store);
-        scene.GetTrace().SetListener(&ShopFixture::Listen, this);
-    }
-    void TearDown() override {
-        RootManager::Clear();
-        PlayerPreferences::Bind(nullptr);
+    void SetUp() override { scene.GetTrace().SetListener(&ShopFixture::Listen, this); }
+
+    // Only tweens: the shop needs no input, physics or sound.
+    static GameWorld::Options WorldOptions() {
+        GameWorld::Options o = GameWorld::Options::SceneOnly(1);
+        o.tweens = true;
+        o.bindSavedData = true;
+        return o;
     }
 
     static nlohmann::json Entry(int uid, int quality, int source = 0, const std::string& prefab = "") {
@@ -113,9 +112,9 @@ protected:
         static_cast<ShopFixture*>(self)->trace.push_back(nlohmann::json::parse(line.dump()));
     }
 
-    MemorySettingsStore store;
-    Scene scene{1};
-    TweenEngine tweens{scene};
+    GameWorld world{WorldOptions()};
+    MemorySettingsStore& store = *world.Store();
+    Scene& scene = world.GetScene();
     CharEquipment* thief = nullptr;
     std::vector<nlohmann::json> trace;
 };

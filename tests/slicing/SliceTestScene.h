@@ -2,6 +2,7 @@
 // A scene for the slicing tests: a physics world stepped one fixed step per frame, the tween
 // engine, every component registered, and builders for sliceable crates and moving blades made
 // from templates as the level designers write them.
+#include "app/GameWorld.h"
 #include "platform/core/GameClock.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Mesh.h"
@@ -18,14 +19,19 @@
 
 class SliceTestScene {
 public:
-    PhysicsWorld world; // declared first: it outlives the scene's objects
-    Scene scene{7};
-    TweenEngine tweens{scene};
+    static GameWorld::Options PhysicsAndTweens() {
+        GameWorld::Options o = GameWorld::Options::SceneOnly(7);
+        o.physics = true;
+        o.tweens = true;
+        return o;
+    }
+
+    GameWorld game{PhysicsAndTweens()};
+    PhysicsWorld& world = *game.Physics();
+    Scene& scene = game.GetScene();
 
     SliceTestScene() {
-        test_support::RegisterAll();
         test_support::UseTestResources();
-        scene.AddSystem(world);
         world.SetGravity({0, 0, 0}); // pieces stay where the push sends them unless told otherwise
     }
 

@@ -1,9 +1,8 @@
 #pragma once
 // Shared helpers of the test programs: register every component type once, and point the
 // resource folder at the real assets plus the tests' own data.
-#include "core/GameComponents.h"
+#include "app/GameWorld.h"
 #include "core/RootManager.h"
-#include "platform/PlatformComponents.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Scene.h"
 #include <filesystem>
@@ -11,11 +10,7 @@
 namespace test_support {
 
 inline void RegisterAll() {
-    static bool done = false;
-    if (done) return;
-    RegisterPlatformComponents();
-    RegisterGameComponents();
-    done = true;
+    GameWorld::RegisterComponentTypes();
 }
 
 // The resource folder of the game, with the tests' data folder searched after it.

@@ -2,24 +2,22 @@
 // A scene with the main canvas and the managers it talks to (delayed calls, sound), a main
 // camera, tweens, the UI event system fed by hand, and the trace kept line by line.
 // The saved data lives in a memory store that a test can set before the canvas wakes.
+#include "app/GameWorld.h"
 #include "audio/AudioManager.h"
 #include "core/AnimationManager.h"
 #include "core/RootManager.h"
 #include "economy/PlayerPreferences.h"
 #include "platform/audio/AudioListener.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/camera/Camera.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/MemorySettingsStore.h"
-#include "platform/tween/TweenEngine.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEventSystem.h"
-#include "platform/window/Screen.h"
 #include "support/TestGame.h"
 #include "ui/GUIManager.h"
 #include <gtest/gtest.h>
@@ -33,20 +31,16 @@ protected:
     static constexpr float FRAME = 1.0f / 60.0f;
 
     void SetUp() override {
-        Screen::Reset();
-        test_support::RegisterAll();
-        RootManager::Clear();
-        PlayerPreferences::Bind(&store);
-        AudioListener::SetVolume(1);
-        scene.AddSystem(events);
         events.readInputSystem = false;
         scene.GetTrace().SetListener(&GuiFixture::Listen, this);
     }
-    void TearDown() override {
-        RootManager::Clear();
-        PlayerPreferences::Bind(nullptr);
-        AudioListener::SetVolume(1);
-        Screen::Reset();
+
+    // The UI event system is fed by hand; nothing falls or collides.
+    static GameWorld::Options WorldOptions() {
+        GameWorld::Options o;
+        o.input = false;
+        o.physics = false;
+        return o;
     }
 
     // The saved level before the canvas wakes.
@@ -119,11 +113,10 @@ protected:
 
     // Public: the table-driven cases reach them from outside the fixture.
 public:
-    MemorySettingsStore store;
-    Scene scene{1};
-    TweenEngine tweens{scene};
-    AudioSystem audio{scene, AudioSystem::Output::Silent};
-    UiEventSystem events;
+    GameWorld world{WorldOptions()};
+    MemorySettingsStore& store = *world.Store();
+    Scene& scene = world.GetScene();
+    UiEventSystem& events = *world.UiEvents();
     GUIManager* gui = nullptr;
     std::vector<Trace::Fields> lines;
     std::function<void(const Trace::Fields&)> onLine;

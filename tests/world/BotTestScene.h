@@ -2,6 +2,7 @@
 // A small street for the pedestrian and cop tests: a scene with a physics world stepped one
 // fixed step per frame, the delayed-call manager, and builders for bots, cops, the thief,
 // oil patches and walls.
+#include "app/GameWorld.h"
 #include "core/AnimationManager.h"
 #include "core/RootManager.h"
 #include "platform/anim/Animator.h"
@@ -23,19 +24,17 @@
 
 class BotTestScene {
 public:
-    PhysicsWorld world; // declared first: it outlives the scene's objects
-    Scene scene{11};
+    GameWorld game{GameWorld::Options::PhysicsOnly(11)};
+    PhysicsWorld& world = *game.Physics();
+    Scene& scene = game.GetScene();
     std::vector<nlohmann::ordered_json> events; // every trace event of the run
 
     BotTestScene() {
-        RootManager::Clear();
-        scene.AddSystem(world);
         scene.GetTrace().SetListener(
             [](void* self, const Trace::Fields& line) { static_cast<BotTestScene*>(self)->events.push_back(line); },
             this);
         scene.CreateObject("Managers").AddComponent<AnimationManager>();
     }
-    ~BotTestScene() { RootManager::Clear(); }
 
     void Step(int steps = 1) {
         for (int i = 0; i < steps; ++i)

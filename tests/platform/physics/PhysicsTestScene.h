@@ -1,6 +1,7 @@
 #pragma once
 // A scene with a physics world, stepped one fixed step per frame, and small builders for the
 // objects the physics tests need.
+#include "app/GameWorld.h"
 #include "platform/core/GameClock.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -64,11 +65,10 @@ public:
 
 class PhysicsTestScene {
 public:
-    PhysicsWorld world; // declared first: it outlives the scene's objects
-    Scene scene{7};
+    GameWorld game{GameWorld::Options::PhysicsOnly(7)};
+    PhysicsWorld& world = *game.Physics();
+    Scene& scene = game.GetScene();
     std::vector<std::string> log;
-
-    PhysicsTestScene() { scene.AddSystem(world); }
 
     void Step(int steps = 1) {
         for (int i = 0; i < steps; ++i)

@@ -1,5 +1,6 @@
 #pragma once
 // A scene with a tween engine whose clock the test moves by whole frames of 1/60 s.
+#include "app/GameWorld.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenEngine.h"
 #include "platform/tween/Tweens.h"
@@ -9,6 +10,12 @@
 class TweenFixture : public ::testing::Test {
 protected:
     static constexpr float FRAME = 1.0f / 60.0f;
+
+    static GameWorld::Options TweensOnly() {
+        GameWorld::Options o = GameWorld::Options::SceneOnly(7);
+        o.tweens = true;
+        return o;
+    }
 
     TweenFixture() {
         scene.Frame(FRAME); // the first frame starts the clock at 0
@@ -21,8 +28,9 @@ protected:
             scene.Frame(FRAME);
     }
 
-    Scene scene{7};
-    TweenEngine engine{scene};
+    GameWorld world{TweensOnly()};
+    Scene& scene = world.GetScene();
+    TweenEngine& engine = *world.Tweens();
     float value = 0;
 
     Tween TweenValue(float end, float duration) {

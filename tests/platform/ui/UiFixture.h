@@ -1,5 +1,6 @@
 #pragma once
 // A scene with one canvas and helpers to hang UI elements below it, for the UI toolkit's tests.
+#include "app/GameWorld.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/GameObject.h"
@@ -15,16 +16,18 @@
 
 class UiFixture : public ::testing::Test {
 protected:
+    static GameWorld::Options UiEventsOnly() {
+        GameWorld::Options o = GameWorld::Options::SceneOnly(1);
+        o.uiEvents = true;
+        return o;
+    }
+
     void SetUp() override {
-        Screen::Reset();
-        test_support::RegisterAll();
-        scene.AddSystem(events);
         events.readInputSystem = false; // the tests feed the pointer by hand
         GameObject& root = scene.CreateObject("Canvas");
         root.AddComponent<RectTransform>();
         canvas = &root.AddComponent<Canvas>();
     }
-    void TearDown() override { Screen::Reset(); }
 
     // A UI element: anchors, pivot, size and anchored position as a designer would set them.
     RectTransform& Element(const std::string& name, Transform* parent = nullptr, glm::vec2 anchorMin = glm::vec2(0.5f),
@@ -62,7 +65,8 @@ protected:
         return sprite;
     }
 
-    UiEventSystem events;
-    Scene scene{1};
+    GameWorld world{UiEventsOnly()};
+    UiEventSystem& events = *world.UiEvents();
+    Scene& scene = world.GetScene();
     Canvas* canvas = nullptr;
 };
