@@ -53,7 +53,9 @@ void SkinnedMeshBuilder::AddTriangle(uint32_t a, uint32_t b, uint32_t c, const g
     indices.insert(indices.end(), {a, b, c});
 }
 
-void SkinnedMeshBuilder::Tube(const std::vector<Ring>& rings, int sides, bool capStart, bool capEnd, float floorY) {
+void SkinnedMeshBuilder::Tube(const std::vector<Ring>& rings, const TubeOptions& options) {
+    const int sides = options.sides;
+    const float floorY = options.floorY;
     const size_t n = rings.size();
     if (n < 2 || sides < 3) return;
     std::vector<uint32_t> first(n);
@@ -120,16 +122,17 @@ void SkinnedMeshBuilder::Tube(const std::vector<Ring>& rings, int sides, bool ca
         for (int k = 0; k < sides; ++k)
             AddTriangle(mid + k, mid + (k + 1) % sides, pole, inside);
     };
-    if (capStart) cap(0, -1.0f);
-    if (capEnd) cap(n - 1, 1.0f);
+    if (options.capStart) cap(0, -1.0f);
+    if (options.capEnd) cap(n - 1, 1.0f);
 }
 
-void SkinnedMeshBuilder::Ellipsoid(const glm::vec3& center, const glm::vec3& radii, const BoneWeights& w, int rings,
-                                   int sides, const glm::quat& rotation, float fat) {
-    rings = std::max(2, rings);
-    sides = std::max(3, sides);
+void SkinnedMeshBuilder::Ellipsoid(const glm::vec3& center, const glm::vec3& radii, const BoneWeights& w,
+                                   const EllipsoidOptions& options) {
+    const int rings = std::max(2, options.rings);
+    const int sides = std::max(3, options.sides);
+    const glm::quat& rotation = options.rotation;
     VertexInfo info;
-    info.fat = fat;
+    info.fat = options.fat;
     auto point = [&](float lat, float lon) {
         const glm::vec3 unit(std::cos(lat) * std::sin(lon), std::sin(lat), std::cos(lat) * std::cos(lon));
         info.radial = rotation * unit;
@@ -160,9 +163,10 @@ void SkinnedMeshBuilder::Ellipsoid(const glm::vec3& center, const glm::vec3& rad
 }
 
 void SkinnedMeshBuilder::Dome(const glm::vec3& center, const glm::vec3& radii, float cutY, const BoneWeights& w,
-                              int rings, int sides, const glm::quat& rotation) {
-    rings = std::max(1, rings);
-    sides = std::max(3, sides);
+                              const DomeOptions& options) {
+    const int rings = std::max(1, options.rings);
+    const int sides = std::max(3, options.sides);
+    const glm::quat& rotation = options.rotation;
     const float bottom = std::asin(std::clamp(cutY, -0.99f, 0.99f));
     VertexInfo info;
     auto point = [&](float lat, float lon) {
@@ -211,8 +215,10 @@ void SkinnedMeshBuilder::Box(const glm::vec3& center, const glm::vec3& h, const 
     }
 }
 
-void SkinnedMeshBuilder::Disc(const glm::vec3& center, const glm::vec3& normal, float rx, float rz, float innerScale,
-                              const BoneWeights& w, int sides, float thickness) {
+void SkinnedMeshBuilder::Disc(const glm::vec3& center, const glm::vec3& normal, float rx, float rz,
+                              const BoneWeights& w, const DiscOptions& options) {
+    const int sides = options.sides;
+    const float innerScale = options.inner, thickness = options.thickness;
     glm::vec3 right, front;
     RingAxes(glm::normalize(normal), right, front);
     const glm::vec3 up = glm::normalize(normal);

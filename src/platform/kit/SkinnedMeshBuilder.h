@@ -22,6 +22,31 @@ struct BoneWeights {
     static BoneWeights Blend(int a, int b, float t);
 };
 
+// How a tube is closed and pressed: rounded caps at its first and last ring, and below
+// `floorY` every vertex pressed flat onto it (soles).
+struct TubeOptions {
+    int sides = 9;
+    bool capStart = false;
+    bool capEnd = false;
+    float floorY = -1e9f;
+};
+struct EllipsoidOptions {
+    int rings = 6;
+    int sides = 10;
+    glm::quat rotation{1, 0, 0, 0};
+    float fat = 0; // outward growth at full "Fat"
+};
+struct DomeOptions {
+    int rings = 5;
+    int sides = 12;
+    glm::quat rotation{1, 0, 0, 0};
+};
+struct DiscOptions {
+    float inner = 0; // the hole's size relative to the rim: 0 a full disc, 0.7 a spectacle rim
+    int sides = 14;
+    float thickness = 0.01f;
+};
+
 class SkinnedMeshBuilder {
 public:
     struct Ring {
@@ -49,22 +74,21 @@ public:
     void SetChest(bool on) { chest = on; }
     void SetBreastShape(const BreastShape& b) { breast = b; }
 
-    // A tube through the rings, `sides` around, closed with rounded caps where asked. Below
-    // `floorY` every vertex is pressed flat onto it (soles).
-    void Tube(const std::vector<Ring>& rings, int sides, bool capStart, bool capEnd, float floorY = -1e9f);
-    // An ellipsoid of `radii`, turned by `rotation`, with one set of weights.
-    void Ellipsoid(const glm::vec3& center, const glm::vec3& radii, const BoneWeights& w, int rings = 6, int sides = 10,
-                   const glm::quat& rotation = glm::quat(1, 0, 0, 0), float fat = 0);
+    // A tube through the rings, `options.sides` around.
+    void Tube(const std::vector<Ring>& rings, const TubeOptions& options);
+    // An ellipsoid of `radii`, turned by the options' rotation, with one set of weights.
+    void Ellipsoid(const glm::vec3& center, const glm::vec3& radii, const BoneWeights& w,
+                   const EllipsoidOptions& options = {});
     // The upper part of an ellipsoid, from the top down to `cutY` of its height (-1 bottom … 1 top),
     // open at the cut: a hair or hat shell.
-    void Dome(const glm::vec3& center, const glm::vec3& radii, float cutY, const BoneWeights& w, int rings = 5,
-              int sides = 12, const glm::quat& rotation = glm::quat(1, 0, 0, 0));
+    void Dome(const glm::vec3& center, const glm::vec3& radii, float cutY, const BoneWeights& w,
+              const DomeOptions& options = {});
     // A flat-shaded box.
     void Box(const glm::vec3& center, const glm::vec3& halfExtents, const BoneWeights& w,
              const glm::quat& rotation = glm::quat(1, 0, 0, 0));
     // A flat disc facing `normal`, both sides (brims).
-    void Disc(const glm::vec3& center, const glm::vec3& normal, float rx, float rz, float innerScale,
-              const BoneWeights& w, int sides = 14, float thickness = 0.01f);
+    void Disc(const glm::vec3& center, const glm::vec3& normal, float rx, float rz, const BoneWeights& w,
+              const DiscOptions& options = {});
 
     size_t VertexCount() const { return positions.size(); }
     // Writes the mesh: smooth normals, weights, colours, the "Breast", "Slim" and "Fat" blend
