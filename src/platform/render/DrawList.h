@@ -28,6 +28,9 @@ struct DrawItem {
     glm::vec4 uvRect{0, 0, 1, 1};    // u0, v0, u1, v1 (sprites)
     const glm::mat4* skin = nullptr; // skinned: world-space skin matrices (model is then identity)
     int boneCount = 0;
+    // The skeleton the skin matrices come from: pieces of one character share it and may be
+    // drawn as one mesh.
+    const void* skinGroup = nullptr;
     // Skinned items move their vertices on the GPU: the renderer says where they are, for culling.
     bool hasBounds = false;
     Bounds bounds;                               // world space

@@ -86,6 +86,7 @@ void RenderSystem::CollectScene(Scene& scene) {
         if (&r->GetScene() != &scene || !r->IsActiveAndEnabled()) continue;
         scene.RunGuarded(r, "CollectDraws", [&] { r->CollectDraws(drawList); });
     }
+    pieceMerger.Merge(drawList.Items());
     overlayList.Clear();
     overlaySources.assign(ScreenOverlay::All().begin(), ScreenOverlay::All().end());
     // Insertion keeps equal orders in listing order and, unlike stable_sort, needs no buffer

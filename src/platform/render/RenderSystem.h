@@ -9,6 +9,7 @@
 #include "platform/render/RenderQuality.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/ScreenOverlay.h"
+#include "platform/render/SkinnedPieceMerger.h"
 #include "platform/scene/SceneSystem.h"
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<GlDevice> device;
     DrawList drawList;
     OverlayList overlayList;
+    SkinnedPieceMerger pieceMerger;
     RenderBatcher batcher;
     std::vector<ScreenOverlay*> overlaySources;
     RenderStats stats;

@@ -153,6 +153,7 @@ void SkinnedMeshRenderer::CollectDraws(DrawList& list) {
         ComputeSkinMatrices(skin);
         item.skin = skin.data();
         item.boneCount = static_cast<int>(skin.size());
+        item.skinGroup = rootBone;
         if (rootBone) {
             // The bind-pose box around the root bone, grown for the limbs' swing, for culling.
             item.hasBounds = true;
