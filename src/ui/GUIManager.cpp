@@ -10,6 +10,7 @@
 #include "economy/ShopManager.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/camera/Camera.h"
+#include "platform/core/HtmlColor.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/render/Sprite.h"
@@ -24,7 +25,6 @@
 #include "platform/ui/Text.h"
 #include "platform/window/Screen.h"
 #include "ui/EndLevelUIController.h"
-#include "ui/HtmlColor.h"
 #include "ui/PopUpController.h"
 #include "ui/ShopUIController.h"
 #include "ui/UITransition.h"
@@ -70,12 +70,6 @@ GameObject& CopyImage(Image& source, Transform& parent) {
     image.preserveAspect = source.preserveAspect;
     image.raycastTarget = false; // a flying coin never hides a button
     return copy;
-}
-
-// A manager the scene must hold; its absence is a fault of the scene's data, reported as such.
-template <class M> M& Need(M* manager, const char* name) {
-    if (!manager) throw NullReferenceError(std::string("the scene has no ") + name);
-    return *manager;
 }
 
 std::string SignedText(int total) {
@@ -194,9 +188,8 @@ void GUIManager::SetUIState(UIState uiState, bool delayBeforeTransition, int col
 
     if (delayBeforeTransition) {
         // The fail and success screens have no deferred work: an empty call comes due and does nothing.
-        Need(animManager, "AnimationManager")
-            .CallAfter(deferred ? Action([this, deferred] { RunDeferred(deferred); }) : Action(),
-                       DeferredTransitionDelay);
+        animManager->CallAfter(deferred ? Action([this, deferred] { RunDeferred(deferred); }) : Action(),
+                               DeferredTransitionDelay);
     } else if (deferred) {
         RunDeferred(deferred);
     }
@@ -230,7 +223,7 @@ void GUIManager::ChangeState(UIState to) {
 }
 
 void GUIManager::UIStateOverride(UIState uistate, GameState gamestate) {
-    Need(gameplayManager, "GameplayManager").SetGameState(gamestate);
+    gameplayManager->SetGameState(gamestate);
     ChangeState(uistate);
 }
 
@@ -415,7 +408,7 @@ void GUIManager::RewardedAdCompleted(RewardedContext context, bool isWin) {
     if (context == RewardedContext::MultiplyCoin) {
         endLevelUi->RunMultiplyCoinAnimation();
         // Coins flying to the counter get time to land before the menu returns.
-        delay = Need(gameplayManager, "GameplayManager").numCoins == 0 ? AdCompletedDelay : MultiplyCoinDelay;
+        delay = gameplayManager->numCoins == 0 ? AdCompletedDelay : MultiplyCoinDelay;
     }
     EndLevelAfterOffer(delay, isWin, context != RewardedContext::ClaimItem);
 }
@@ -425,19 +418,18 @@ void GUIManager::InterstitialAdCompleted(bool isWin) {
 }
 
 void GUIManager::EndLevelAfterOffer(float delay, bool isWin, bool increaseUnlockProgress) {
-    Need(animManager, "AnimationManager")
-        .CallAfter(
-            [this, isWin, increaseUnlockProgress] {
-                // The result is recorded first, so that the main menu's level boxes show the
-                // level the next tap plays; the next level is built a frame later either way.
-                LevelManager& levels = Need(levelManager, "LevelManager");
-                if (isWin)
-                    levels.OnLevelSuccess(increaseUnlockProgress);
-                else
-                    levels.OnLevelFail();
-                endLevelUi->EndCurrentLevel();
-            },
-            delay);
+    animManager->CallAfter(
+        [this, isWin, increaseUnlockProgress] {
+            // The result is recorded first, so that the main menu's level boxes show the
+            // level the next tap plays; the next level is built a frame later either way.
+            LevelManager& levels = *levelManager;
+            if (isWin)
+                levels.OnLevelSuccess(increaseUnlockProgress);
+            else
+                levels.OnLevelFail();
+            endLevelUi->EndCurrentLevel();
+        },
+        delay);
 }
 
 // --- HUD sections -----------------------------------------------------------------------------
