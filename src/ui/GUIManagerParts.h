@@ -19,11 +19,6 @@ inline Tween Fade(Graphic& g, float alpha, float duration) {
         .SetTarget(g);
 }
 
-// A manager the scene must hold; its absence is a fault of the scene's data, reported as such.
-template <class M> M& Need(M* manager, const char* name) {
-    if (!manager) throw NullReferenceError(std::string("the scene has no ") + name);
-    return *manager;
-}
 } // namespace gui
 
 template <class T> T& GUIManager::ChildComponent(GameObject& parent, const std::string& name) const {
