@@ -4,6 +4,7 @@
 // is the difference. Reports the frame time per cone and heap allocations per frame.
 #include "AllocationCounter.h"
 #include "app/GameWorld.h"
+#include "core/GameLayers.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Mesh.h"
@@ -49,7 +50,7 @@ public:
 private:
     void Box(const glm::vec3& center, const glm::vec3& size) {
         GameObject& o = scene.CreateObject("Obstacle");
-        o.layer = Layers::OBSTACLE;
+        o.layer = GameLayers::OBSTACLE;
         o.GetTransform().SetPosition(center);
         o.AddComponent<BoxCollider>().SetSize(size);
     }
@@ -68,8 +69,8 @@ private:
         fov.meshResolution = 1;
         fov.edgeResolveIterations = 3;
         fov.edgeDstThreshold = 0.5f;
-        fov.targetMask = Layers::Mask(Layers::PLAYER);
-        fov.obstacleMask = Layers::Mask(Layers::OBSTACLE);
+        fov.targetMask = Layers::Mask(GameLayers::PLAYER);
+        fov.obstacleMask = Layers::Mask(GameLayers::OBSTACLE);
         fov.viewMeshFilter = Ref<MeshRenderer>(view.AddComponent<MeshRenderer>());
         return fov;
     }

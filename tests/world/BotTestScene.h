@@ -4,6 +4,7 @@
 // oil patches and walls.
 #include "app/GameWorld.h"
 #include "core/AnimationManager.h"
+#include "core/GameLayers.h"
 #include "core/RootManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameClock.h"
@@ -44,7 +45,7 @@ public:
     // A pedestrian as the templates build one: body, solid capsule, animation registry.
     Bot& MakeBot(const std::string& name, const glm::vec3& position, BotState state = BotState::Idle) {
         GameObject& o = scene.CreateObject(name);
-        o.layer = Layers::BOT;
+        o.layer = GameLayers::BOT;
         o.tag = "Bot";
         o.GetTransform().SetPosition(position);
         auto& capsule = o.AddComponent<CapsuleCollider>();
@@ -76,14 +77,14 @@ public:
         fov.meshResolution = 1;
         fov.edgeResolveIterations = 3;
         fov.edgeDstThreshold = 1;
-        fov.targetMask = Layers::Mask(Layers::PLAYER);
-        fov.obstacleMask = Layers::Mask(Layers::OBSTACLE);
+        fov.targetMask = Layers::Mask(GameLayers::PLAYER);
+        fov.obstacleMask = Layers::Mask(GameLayers::OBSTACLE);
         fov.viewMeshFilter = Ref<MeshRenderer>(view.AddComponent<MeshRenderer>());
         return fov;
     }
 
     // The thief: a static sphere at his chest height, tagged and layered as the cones expect.
-    GameObject& MakeThief(const glm::vec3& position, int layer = Layers::PLAYER) {
+    GameObject& MakeThief(const glm::vec3& position, int layer = GameLayers::PLAYER) {
         GameObject& o = scene.CreateObject("Thief");
         o.tag = "Player";
         o.layer = layer;
@@ -105,7 +106,7 @@ public:
     }
 
     GameObject& MakeOil(const std::string& name, float z) {
-        return MakeBox(name, {0, 0.5f, z}, {8, 1, 1}, Layers::TRIGGER, "Oil", true);
+        return MakeBox(name, {0, 0.5f, z}, {8, 1, 1}, GameLayers::TRIGGER, "Oil", true);
     }
 
     // How many trace events of that kind name this bot, with an optional field value.

@@ -1,5 +1,6 @@
 // A cop's vision cone: what it sees, what hides the thief, and the fan it draws.
 #include "BotTestScene.h"
+#include "core/GameLayers.h"
 
 #include "../support/TestGame.h"
 #include "platform/core/GameError.h"
@@ -86,7 +87,7 @@ TEST(FieldOfViewSight, AThiefStandingInsideTheDrawnFanIsSeenHoweverClose) {
 TEST(FieldOfViewSight, AThiefBehindAWallIsNotSeenUntilHeStepsOut) {
     BotTestScene t;
     FieldOfView& cone = t.MakeCop("Cop", {0, 0, 0});
-    t.MakeBox("Facade", {0, 1, 3}, {2, 2, 0.5f}, Layers::OBSTACLE);
+    t.MakeBox("Facade", {0, 1, 3}, {2, 2, 0.5f}, GameLayers::OBSTACLE);
     GameObject& thief = t.MakeThief({0, BotTestScene::CONE_HEIGHT, 6});
     Searches(t, 4);
     EXPECT_EQ(CopOf(cone).botState, BotState::Idle);
@@ -109,7 +110,7 @@ TEST(FieldOfViewSight, ThingsOutsideTheMasksNeitherAreSeenNorBlock) {
     EXPECT_TRUE(cone.visibleTargets.empty());
 
     // A box that is not an obstacle (another pedestrian's layer) does not hide a real thief.
-    t.MakeBox("Crate", {1.75f, 1, 2.5f}, {1, 2, 1}, Layers::BOT);
+    t.MakeBox("Crate", {1.75f, 1, 2.5f}, {1, 2, 1}, GameLayers::BOT);
     GameObject& thief = t.MakeThief({3.5f, BotTestScene::CONE_HEIGHT, 5});
     Searches(t, 1);
     EXPECT_EQ(CopOf(cone).targetObject.TryGet(), &thief);
@@ -218,7 +219,7 @@ protected:
     void SetUp() override {
         cone = &t.MakeCop("Cop", {0, 0, 0});
         cone->meshResolution = 0.1f; // nine steps of 10°: -45, -35 … 45
-        t.MakeBox("Wall", {WALL_LEFT + 10, 1, (4 + WALL_FAR) / 2}, {20, 2, WALL_FAR - 4}, Layers::OBSTACLE);
+        t.MakeBox("Wall", {WALL_LEFT + 10, 1, (4 + WALL_FAR) / 2}, {20, 2, WALL_FAR - 4}, GameLayers::OBSTACLE);
     }
     // Where rays stop meeting the wall: past its far left corner.
     static float TrueEdge() { return std::atan2(WALL_LEFT, WALL_FAR) / DEG; }
@@ -258,7 +259,7 @@ TEST_F(FieldOfViewEdge, ZeroIterationsInsertNothing) {
 
 TEST_F(FieldOfViewEdge, AJumpBetweenTwoHitsAboveTheThresholdIsAnEdgeToo) {
     // A post nearer than the wall, in front of the ray at 35°: hit-to-hit with a big jump.
-    t.MakeBox("Post", AtYaw(origin, 35, 2.5f), {0.5f, 2, 0.5f}, Layers::OBSTACLE);
+    t.MakeBox("Post", AtYaw(origin, 35, 2.5f), {0.5f, 2, 0.5f}, GameLayers::OBSTACLE);
     cone->edgeResolveIterations = 4;
     t.Step();
     // One edge at the wall (miss → hit), one on each side of the post.
@@ -336,8 +337,8 @@ TEST(FieldOfViewData, ConeValuesAreCheckedWhenTheTemplateLoads) {
     GameObject& root = cop->Instantiate(scene);
     auto* cone = root.GetTransform().Find("FoV")->GetGameObject().GetComponent<FieldOfView>();
     ASSERT_NE(cone, nullptr);
-    EXPECT_EQ(cone->obstacleMask, Layers::Mask(Layers::OBSTACLE) | Layers::Mask(Layers::GROUND));
-    EXPECT_EQ(cone->targetMask, Layers::Mask(Layers::PLAYER));
+    EXPECT_EQ(cone->obstacleMask, Layers::Mask(GameLayers::OBSTACLE) | Layers::Mask(GameLayers::GROUND));
+    EXPECT_EQ(cone->targetMask, Layers::Mask(GameLayers::PLAYER));
 }
 
 } // namespace
@@ -351,7 +352,7 @@ TEST(FieldOfViewData, TheCopTemplatesConeIsCutByAHouseAndSendsTheCopChasing) {
     test_support::UseTestResources();
     BotTestScene t;
     constexpr float SIDEWALK_TOP = 0.08f, HOUSE_FRONT = 3.0f;
-    t.MakeBox("House", {0, SIDEWALK_TOP + 2.5f, HOUSE_FRONT + 0.5f}, {8, 5, 1}, Layers::OBSTACLE);
+    t.MakeBox("House", {0, SIDEWALK_TOP + 2.5f, HOUSE_FRONT + 0.5f}, {8, 5, 1}, GameLayers::OBSTACLE);
     GameObject& cop = t.scene.Instantiate(*Template::Load("Prefabs/Player/Cop"), {0, 0, 0}, glm::quat(1, 0, 0, 0));
     cop.name = "Cop0";
     // Its name tag needs the game's managers and a camera, which this street has not.
@@ -368,8 +369,8 @@ TEST(FieldOfViewData, TheCopTemplatesConeIsCutByAHouseAndSendsTheCopChasing) {
     const std::vector<glm::vec3>& points = cone->ViewPoints();
     EXPECT_NEAR(points[points.size() / 2].z, HOUSE_FRONT, 0.01f);
     EXPECT_LT(std::abs(cone->viewMeshFilter->GetTransform().GetPosition().y), 0.1f); // drawn on the street
-    EXPECT_EQ(cone->targetMask, Layers::Mask(Layers::PLAYER));
-    EXPECT_NE(cone->obstacleMask & Layers::Mask(Layers::OBSTACLE), 0u);
+    EXPECT_EQ(cone->targetMask, Layers::Mask(GameLayers::PLAYER));
+    EXPECT_NE(cone->obstacleMask & Layers::Mask(GameLayers::OBSTACLE), 0u);
 
     t.MakeThief({0, 0.9f, cone->viewRadius / 2});
     Searches(t, 1);

@@ -451,8 +451,8 @@ struct GlDevice::Impl {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
             break;
         }
-        // Shapes lying on the street (the vision fan) sit just above it.
-        if (m.shader == "Ground") {
+        // Shapes lying on another surface sit just above it.
+        if (m.depthOffset) {
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(-1.0f, -2.0f);
         } else {

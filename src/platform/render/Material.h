@@ -21,6 +21,9 @@ public:
     int renderQueue = 2000; // drawn in this order within a pass; transparent ones back to front
     bool doubleSided = false;
     bool depthWrite = true;
+    // Drawn pulled toward the camera, so that a shape lying on another surface (a fan of light on
+    // the street) never fights it for depth.
+    bool depthOffset = false;
 
     void SetFloat(const std::string& property, float value) { floats[property] = value; }
     float GetFloat(const std::string& property, float fallback = 0) const;

@@ -66,6 +66,8 @@ void MaterialLoader::FromJson(const json& j, const std::string& where, Material&
                 out.doubleSided = value.get<bool>();
             } else if (key == "depthWrite") {
                 out.depthWrite = value.get<bool>();
+            } else if (key == "depthOffset") {
+                out.depthOffset = value.get<bool>();
             } else if (key == "floats") {
                 if (!value.is_object()) throw InvalidDataError(at + ": expected an object of numbers");
                 for (const auto& [name, f] : value.items()) {

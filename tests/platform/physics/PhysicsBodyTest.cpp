@@ -1,6 +1,7 @@
 // Rigid bodies: velocity, forces, frozen axes, kinematic motion, bodies and colliders that
 // come and go at run time, and what templates place.
 #include "PhysicsTestScene.h"
+#include "core/GameLayers.h"
 
 #include "platform/core/GameError.h"
 #include "platform/physics/MeshCollider.h"
@@ -251,6 +252,7 @@ nlohmann::json PedestrianJson() {
 
 TEST(PhysicsBody, TemplatesPlaceBodiesAndCollidersAndRefuseBadValues) {
     RegisterPhysicsComponents();
+    GameLayers::Register(); // the pedestrian is on the game's "Bot" layer
     PhysicsTestScene t;
     const auto pedestrian = Template::FromJson(PedestrianJson(), "Tests/Pedestrian");
     GameObject& bot = t.scene.Instantiate(*pedestrian, {0, 0, 3}, glm::quat(1, 0, 0, 0));

@@ -1,5 +1,6 @@
 // Trigger and contact callbacks: when they come, to whom, how often, and what they carry.
 #include "PhysicsTestScene.h"
+#include "core/GameLayers.h"
 
 #include "platform/scene/Layers.h"
 #include <glm/gtc/epsilon.hpp>
@@ -63,7 +64,7 @@ TEST(PhysicsContacts, ThiefBodyRaisesTheTriggerOfAPedestrianBeforeBumpingItsBody
         SCOPED_TRACE(kinematic ? "kinematic" : "velocity");
         PhysicsTestScene t;
         // One body, its own gravity off, turning locked.
-        GameObject& thief = t.Object("Thief", {0, 0, 0}, Layers::PLAYER);
+        GameObject& thief = t.Object("Thief", {0, 0, 0}, GameLayers::PLAYER);
         thief.tag = "Player";
         auto& capsule = thief.AddComponent<CapsuleCollider>();
         capsule.SetRadius(0.3f);
@@ -81,21 +82,21 @@ TEST(PhysicsContacts, ThiefBodyRaisesTheTriggerOfAPedestrianBeforeBumpingItsBody
         t.Listen(thief);
 
         // A pedestrian: the body on the root, a solid capsule child and a wider trigger child, both "Bot".
-        GameObject& bot = t.Object("Bot", {0, 0, 4}, Layers::BOT);
+        GameObject& bot = t.Object("Bot", {0, 0, 4}, GameLayers::BOT);
         auto& botBody = bot.AddComponent<Rigidbody>();
         botBody.SetUseGravity(false);
         botBody.SetConstraints(RigidbodyConstraints::FreezeAll);
         t.Listen(bot);
         GameObject& solid = t.scene.CreateObject("BotBody", &bot.GetTransform());
         solid.tag = "Bot";
-        solid.layer = Layers::BOT;
+        solid.layer = GameLayers::BOT;
         auto& botCapsule = solid.AddComponent<CapsuleCollider>();
         botCapsule.SetRadius(0.3f);
         botCapsule.SetHeight(1.8f);
         botCapsule.SetCenter({0, 0.9f, 0});
         GameObject& volume = t.scene.CreateObject("BotTrigger", &bot.GetTransform());
         volume.tag = "Bot";
-        volume.layer = Layers::TRIGGER;
+        volume.layer = GameLayers::TRIGGER;
         auto& reach = volume.AddComponent<SphereCollider>();
         reach.SetRadius(1.2f);
         reach.SetCenter({0, 0.9f, 0});
@@ -176,16 +177,16 @@ TEST(PhysicsContacts, InactiveOrDisabledCollidersTakeNoPartAndEnterAgainWhenBack
 
 TEST(PhysicsContacts, LayerMatrixDecidesWhichLayersMeet) {
     PhysicsTestScene t;
-    t.world.SetLayerCollision(Layers::BOT, Layers::BOT, false);
-    EXPECT_FALSE(t.world.GetLayerCollision(Layers::BOT, Layers::BOT));
-    EXPECT_TRUE(t.world.GetLayerCollision(Layers::BOT, Layers::PLAYER));
+    t.world.SetLayerCollision(GameLayers::BOT, GameLayers::BOT, false);
+    EXPECT_FALSE(t.world.GetLayerCollision(GameLayers::BOT, GameLayers::BOT));
+    EXPECT_TRUE(t.world.GetLayerCollision(GameLayers::BOT, GameLayers::PLAYER));
     EXPECT_THROW(t.world.SetLayerCollision(32, 0, false), ArgumentOutOfRangeError);
 
     // Two pedestrians walk into each other and through; a thief walking into one is stopped.
-    GameObject& a = t.Ball("A", {-2, 0, 0}, 0.5f, false, Layers::BOT);
-    GameObject& b = t.Ball("B", {2, 0, 0}, 0.5f, false, Layers::BOT);
-    GameObject& thief = t.Ball("Thief", {-2, 0, 5}, 0.5f, false, Layers::PLAYER);
-    GameObject& c = t.Ball("C", {2, 0, 5}, 0.5f, false, Layers::BOT);
+    GameObject& a = t.Ball("A", {-2, 0, 0}, 0.5f, false, GameLayers::BOT);
+    GameObject& b = t.Ball("B", {2, 0, 0}, 0.5f, false, GameLayers::BOT);
+    GameObject& thief = t.Ball("Thief", {-2, 0, 5}, 0.5f, false, GameLayers::PLAYER);
+    GameObject& c = t.Ball("C", {2, 0, 5}, 0.5f, false, GameLayers::BOT);
     for (GameObject* o : {&a, &b, &thief, &c})
         t.Listen(*o);
     a.AddComponent<VelocityDriver>().velocity = {2, 0, 0};

@@ -1,5 +1,6 @@
 // Ray and sphere queries: what they find, in which order, and what the layer mask leaves out.
 #include "PhysicsTestScene.h"
+#include "core/GameLayers.h"
 
 #include "platform/scene/Layers.h"
 #include <cmath>
@@ -19,7 +20,7 @@ protected:
 
     void SetUp() override {
         near = &t.Box("Near", {0, 0, 3}, {1, 1, 1});
-        middle = &t.Box("Middle", {0, 0, 6}, {1, 1, 1}, Layers::OBSTACLE);
+        middle = &t.Box("Middle", {0, 0, 6}, {1, 1, 1}, GameLayers::OBSTACLE);
         gate = &t.Box("Gate", {0, 0, 7.5f}, {1, 1, 1}, Layers::DEFAULT, true);
         far = &t.Box("Far", {0, 0, 9}, {1, 1, 1});
     }
@@ -35,8 +36,8 @@ TEST_F(PhysicsQuery, RaycastHitsTheNearestColliderOfItsMask) {
     };
     const Case cases[] = {
         {Physics::ALL_LAYERS, false, 100, "Near", 2.5f},
-        {Layers::Mask(Layers::OBSTACLE), false, 100, "Middle", 5.5f},
-        {Layers::Mask(Layers::PLAYER), false, 100, nullptr, 0},
+        {Layers::Mask(GameLayers::OBSTACLE), false, 100, "Middle", 5.5f},
+        {Layers::Mask(GameLayers::PLAYER), false, 100, nullptr, 0},
         {Physics::ALL_LAYERS, false, 2.4f, nullptr, 0},
     };
     for (const Case& c : cases) {
@@ -88,22 +89,22 @@ TEST_F(PhysicsQuery, ShortRayDownFindsTheSurfaceItStartsOn) {
 }
 
 TEST_F(PhysicsQuery, OverlapSphereKeepsToItsLayersAndListsEachColliderOnce) {
-    GameObject& thief = t.Ball("Thief", {20, 0, 0}, 0.5f, false, Layers::PLAYER);
+    GameObject& thief = t.Ball("Thief", {20, 0, 0}, 0.5f, false, GameLayers::PLAYER);
     // A pedestrian of two solid colliders on different layers, and its trigger.
-    GameObject& bot = t.Object("Bot", {21, 0, 0}, Layers::BOT);
+    GameObject& bot = t.Object("Bot", {21, 0, 0}, GameLayers::BOT);
     bot.AddComponent<Rigidbody>().SetUseGravity(false);
     bot.AddComponent<SphereCollider>().SetRadius(0.4f);
     GameObject& bag = t.scene.CreateObject("Bag", &bot.GetTransform());
-    bag.layer = Layers::OBSTACLE;
+    bag.layer = GameLayers::OBSTACLE;
     bag.GetTransform().SetLocalPosition({0, 0, 0.3f});
     bag.AddComponent<BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});
     GameObject& reach = t.scene.CreateObject("Reach", &bot.GetTransform());
-    reach.layer = Layers::BOT;
+    reach.layer = GameLayers::BOT;
     auto& trigger = reach.AddComponent<SphereCollider>();
     trigger.SetRadius(1.0f);
     trigger.SetTrigger(true);
     t.Box("Lamp", {19, 0, 0}, {0.3f, 3, 0.3f});
-    t.Box("FarAway", {30, 0, 0}, {1, 1, 1}, Layers::PLAYER);
+    t.Box("FarAway", {30, 0, 0}, {1, 1, 1}, GameLayers::PLAYER);
     t.Step();
 
     std::vector<Collider*> found;
@@ -113,12 +114,12 @@ TEST_F(PhysicsQuery, OverlapSphereKeepsToItsLayersAndListsEachColliderOnce) {
             n.push_back(c->GetGameObject().name);
         return n;
     };
-    const unsigned people = Layers::Mask(Layers::PLAYER) | Layers::Mask(Layers::BOT);
+    const unsigned people = Layers::Mask(GameLayers::PLAYER) | Layers::Mask(GameLayers::BOT);
     EXPECT_EQ(Physics::OverlapSphere({20.5f, 0, 0}, 2.0f, people, found), 2);
     EXPECT_EQ(names(), (std::vector<std::string>{"Thief", "Bot"}));
     EXPECT_EQ(Physics::OverlapSphere({20.5f, 0, 0}, 2.0f, people, found, true), 3);
     EXPECT_EQ(names(), (std::vector<std::string>{"Thief", "Bot", "Reach"}));
-    EXPECT_EQ(Physics::OverlapSphere({20.5f, 0, 0}, 2.0f, Layers::Mask(Layers::OBSTACLE), found), 1);
+    EXPECT_EQ(Physics::OverlapSphere({20.5f, 0, 0}, 2.0f, Layers::Mask(GameLayers::OBSTACLE), found), 1);
     EXPECT_EQ(names(), (std::vector<std::string>{"Bag"}));
     EXPECT_EQ(Physics::OverlapSphere({20.5f, 0, 0}, 2.0f, Physics::ALL_LAYERS, found), 4);
     EXPECT_EQ(names(), (std::vector<std::string>{"Thief", "Bot", "Bag", "Lamp"}));
@@ -131,14 +132,14 @@ TEST_F(PhysicsQuery, RaysSeeEachColliderOfACompoundBodyByItsOwnLayer) {
     cart.AddComponent<Rigidbody>().SetUseGravity(false);
     cart.AddComponent<BoxCollider>(); // default layer, behind the sign
     GameObject& sign = t.scene.CreateObject("Sign", &cart.GetTransform());
-    sign.layer = Layers::OBSTACLE;
+    sign.layer = GameLayers::OBSTACLE;
     sign.GetTransform().SetLocalPosition({0, 0, -2});
     sign.AddComponent<BoxCollider>();
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, -20}, {0, 0, 1}, 30, Layers::Mask(Layers::DEFAULT), hit));
     EXPECT_EQ(hit.collider->GetGameObject().name, "Cart");
     EXPECT_NEAR(hit.distance, 9.5f, 1e-4f);
-    ASSERT_TRUE(Physics::Raycast({0, 0, -20}, {0, 0, 1}, 30, Layers::Mask(Layers::OBSTACLE), hit));
+    ASSERT_TRUE(Physics::Raycast({0, 0, -20}, {0, 0, 1}, 30, Layers::Mask(GameLayers::OBSTACLE), hit));
     EXPECT_EQ(hit.collider->GetGameObject().name, "Sign");
     EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
     EXPECT_EQ(hit.transform, &cart.GetTransform());

@@ -1,4 +1,5 @@
 // The designers' physics settings: gravity and the layer pairs that ignore each other.
+#include "core/GameLayers.h"
 #include "platform/core/GameError.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/resources/Resources.h"
@@ -24,6 +25,7 @@ protected:
         std::vector<std::filesystem::path> roots{folder};
         roots.insert(roots.end(), savedRoots.begin(), savedRoots.end());
         Resources::Instance().SetRoots(roots);
+        GameLayers::Register(); // the files name the game's layers
     }
     void TearDown() override {
         Resources::Instance().SetRoots(savedRoots);
@@ -39,9 +41,9 @@ TEST_F(PhysicsSettings, GravityAndIgnoredLayerPairsComeFromTheFile) {
     PhysicsWorld world;
     world.LoadSettings("Settings/Street");
     EXPECT_EQ(world.GetGravity(), glm::vec3(0, -5, 0));
-    EXPECT_FALSE(world.GetLayerCollision(Layers::BOT, Layers::BOT));
-    EXPECT_FALSE(world.GetLayerCollision(Layers::OBSTACLE, Layers::PLAYER));
-    EXPECT_TRUE(world.GetLayerCollision(Layers::PLAYER, Layers::BOT));
+    EXPECT_FALSE(world.GetLayerCollision(GameLayers::BOT, GameLayers::BOT));
+    EXPECT_FALSE(world.GetLayerCollision(GameLayers::OBSTACLE, GameLayers::PLAYER));
+    EXPECT_TRUE(world.GetLayerCollision(GameLayers::PLAYER, GameLayers::BOT));
     EXPECT_TRUE(world.GetLayerCollision(Layers::DEFAULT, Layers::DEFAULT));
 
     // The game's own file and a missing one both leave every layer meeting every other.
@@ -74,7 +76,7 @@ TEST_F(PhysicsSettings, MalformedFilesAreRefusedWithTheirPath) {
         } catch (const InvalidDataError& e) {
             EXPECT_NE(std::string(e.what()).find("Settings/Broken"), std::string::npos) << e.what();
         }
-        EXPECT_TRUE(world.GetLayerCollision(Layers::BOT, Layers::BOT));
+        EXPECT_TRUE(world.GetLayerCollision(GameLayers::BOT, GameLayers::BOT));
     }
 }
 

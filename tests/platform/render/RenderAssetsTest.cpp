@@ -64,9 +64,14 @@ TEST_F(RenderAssetsTest, MaterialFilesSetEveryProperty) {
     Material m;
     MaterialLoader::FromJson(
         nlohmann::json::parse(R"({ "shader": "Ground", "color": "#FF800040", "texture": "Sprites/Oil",
-        "blend": "Additive", "floats": { "_Soft": 0.5 }, "colors": { "_Rim": [0, 1, 0, 1] } })"),
+        "blend": "Additive", "depthOffset": true, "floats": { "_Soft": 0.5 }, "colors": { "_Rim": [0, 1, 0, 1] } })"),
         "test", m);
     EXPECT_EQ(m.shader, "Ground");
+    EXPECT_TRUE(m.depthOffset);
+    EXPECT_FALSE(ring->depthOffset);
+    // The shapes lying on the street say so themselves; no shader is treated apart.
+    for (const char* onStreet : {"Materials/Ground", "Mats-Shader/ConeVision/ConeMaterial"})
+        EXPECT_TRUE(Resources::Instance().Load<Material>(onStreet)->depthOffset) << onStreet;
     EXPECT_NEAR(m.color.g, 128 / 255.0f, 1e-6f);
     EXPECT_NEAR(m.color.a, 64 / 255.0f, 1e-6f);
     ASSERT_TRUE(m.texture);

@@ -1,5 +1,6 @@
 // Templates: object trees with designers' values, references by path, and loading errors.
 #include "platform/resources/Template.h"
+#include "core/GameLayers.h"
 #include "core/ResourceLoader.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -55,7 +56,7 @@ TEST_F(TemplateTest, BuildsTheTreeWithValuesAndReferences) {
     GameObject& o = scene.Instantiate(*Template::Load("Prefabs/Test/Valid"));
     EXPECT_EQ(o.name, "Thing");
     EXPECT_EQ(o.tag, "Player");
-    EXPECT_EQ(o.layer, Layers::PLAYER);
+    EXPECT_EQ(o.layer, GameLayers::PLAYER);
     EXPECT_EQ(o.GetTransform().GetPosition(), glm::vec3(1, 2, 3));
     FieldProbe* p = o.GetComponent<FieldProbe>();
     ASSERT_NE(p, nullptr);
