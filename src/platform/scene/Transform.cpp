@@ -9,8 +9,6 @@
 namespace {
 constexpr float DEG = 0.017453292519943295f;
 
-int refusedValues = 0;
-
 bool Finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -56,18 +54,13 @@ glm::vec3 Transform::GetLocalEulerAngles() const {
     return QuatToEuler(localRotation);
 }
 
-int Transform::RefusedValueCount() {
-    return refusedValues;
-}
-
 void Transform::RefuseValue(const char* what) const {
     // The object keeps its last good value; a run that meets this stops, since the game
     // can no longer say where things are.
-    ++refusedValues;
-    if (Scene::HasActive())
-        Scene::Active().ReportError(nullptr, "transform",
-                                    std::string("a ") + what + " that is not a finite number reached \"" + owner.name +
-                                        "\"");
+    Scene& scene = owner.GetScene();
+    scene.CountRefusedValue();
+    scene.ReportError(nullptr, "transform",
+                      std::string("a ") + what + " that is not a finite number reached \"" + owner.name + "\"");
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
