@@ -3,6 +3,7 @@
 // machine, pose their bones, and compute the skin matrices of every renderer they wear, as the
 // renderer does before drawing. Reports allocations per frame, which must be zero.
 #include "AllocationCounter.h"
+#include "AllocationGate.h"
 #include "app/GameWorld.h"
 #include "platform/anim/Animator.h"
 #include "platform/kit/CharacterCustomization.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int CHARACTERS = 60;
 constexpr float FRAME = 1.0f / 60;
+constexpr int GATE_FRAMES = 120; // the short run of the test suite
 const char* const STATES[] = {"Idle",     "Walk1",    "Walk2",    "Walk3",    "Walk4",
                               "IdleBot1", "IdleBot2", "IdleBot3", "IdleBot4", "IdleBot5",
                               "IdleBot6", "IdleBot7", "Running",  "Angry1",   "Dance2"};
@@ -70,7 +72,14 @@ void BM_AnimateAndSkinSixtyCharacters(benchmark::State& state) {
     state.counters["renderers"] = static_cast<double>(crowd.renderers.size());
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
+    allocation_gate::Check("sixty characters animated and skinned",
+                           static_cast<double>(allocated) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_AnimateAndSkinSixtyCharacters)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+void RegisterBenchmarks(bool quick) {
+    auto* b = benchmark::RegisterBenchmark("BM_AnimateAndSkinSixtyCharacters", BM_AnimateAndSkinSixtyCharacters)
+                  ->Unit(benchmark::kMicrosecond);
+    if (quick) b->Iterations(GATE_FRAMES);
+}

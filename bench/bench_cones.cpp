@@ -3,6 +3,7 @@
 // every frame. Frames of 1/60 s; the street without cones is measured too, so the cones' share
 // is the difference. Reports the frame time per cone and heap allocations per frame.
 #include "AllocationCounter.h"
+#include "AllocationGate.h"
 #include "app/GameWorld.h"
 #include "core/GameLayers.h"
 #include "platform/physics/BoxCollider.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr float FRAME = 1.0f / 60;
+constexpr int GATE_FRAMES = 120; // the short run of the test suite: two dozen searches of each cone
 constexpr int HOUSES_PER_SIDE = 16;
 constexpr float HOUSE_SPACING = 6.2f;
 
@@ -84,7 +86,9 @@ void RunFrames(benchmark::State& state, int coneCount) {
         street.scene.Frame(FRAME);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+    const double perFrame = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = perFrame;
+    allocation_gate::Check(std::to_string(coneCount) + " cones beside buildings", perFrame);
     if (coneCount > 0) {
         size_t points = 0;
         for (FieldOfView* c : street.cones)
@@ -103,7 +107,17 @@ void BM_ConesBesideBuildings(benchmark::State& state) {
     RunFrames(state, static_cast<int>(state.range(0)));
 }
 
-BENCHMARK(BM_StreetWithoutCones)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ConesBesideBuildings)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
-
 } // namespace
+
+void RegisterBenchmarks(bool quick) {
+    auto* bare =
+        benchmark::RegisterBenchmark("BM_StreetWithoutCones", BM_StreetWithoutCones)->Unit(benchmark::kMicrosecond);
+    auto* cones = benchmark::RegisterBenchmark("BM_ConesBesideBuildings", BM_ConesBesideBuildings)
+                      ->Arg(1)
+                      ->Arg(20)
+                      ->Unit(benchmark::kMicrosecond);
+    if (quick) {
+        bare->Iterations(GATE_FRAMES);
+        cones->Iterations(GATE_FRAMES);
+    }
+}

@@ -4,14 +4,18 @@
 // frames: frames of play in which nothing was created or destroyed and nothing was stolen, hit
 // or slowed.
 #include "AllocationCounter.h"
+#include "AllocationGate.h"
 #include "app/Autopilot.h"
 #include "app/GameWorld.h"
 #include "core/GameplayManager.h"
 #include "core/RootManager.h"
 #include "economy/PlayerPreferences.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
+#include "platform/tween/TweenEngine.h"
 #include "player/CharMovement.h"
+#include "world/Bot.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <new>
@@ -19,7 +23,9 @@
 namespace {
 
 constexpr float FRAME = 1.0f / 60.0f;
-constexpr int DENSEST_LEVEL = 5; // the longest street, the closest rows
+constexpr int DENSEST_LEVEL = 5;  // the longest street, the closest rows
+constexpr int FRAMES = 6000;      // about three plays of the street
+constexpr int GATE_FRAMES = 1200; // the short run of the test suite: into the first cops and oil
 
 // The game as the runner builds it, on a store in memory saved at level 5.
 struct Game {
@@ -38,16 +44,25 @@ struct Game {
     }
 };
 
-// What a frame changed that may allocate by right: objects made or gone, a theft, a hit, mud.
+// What a frame changed that may allocate by right: objects or bodies made or gone, a contact begun or
+// ended (a theft, a hit, oil, a cut), a tween started or finished, coins, the thief's health,
+// mud or a stumble, a chaser down on oil.
 struct Moment {
-    size_t objects = 0;
+    size_t objects = 0, tweens = 0;
+    int bodies = 0, fallen = 0;
+    int64_t contacts = 0;
     int coins = 0, hp = 0;
     bool muddy = false, stumbling = false, playing = false;
 
-    static Moment Of(const Scene& scene) {
+    static Moment Of(GameWorld& world) {
         const GameplayManager& g = *RootManager::gameplayManager;
         Moment m;
-        m.objects = scene.ObjectCount();
+        m.objects = world.GetScene().ObjectCount();
+        m.tweens = world.Tweens()->ActiveCount();
+        m.bodies = world.Physics()->BodyCount();
+        m.contacts = world.Physics()->ContactChangeCount();
+        for (const Ref<Bot>& bot : g.bots)
+            if (const Bot* b = bot.TryGet(); b && b->fell) ++m.fallen;
         m.coins = g.numCoins;
         m.playing = g.gameState == GameState::InGame;
         if (const CharMovement* movement = g.movement.TryGet()) {
@@ -68,14 +83,14 @@ void BM_AutopilotOnTheDensestStreet(benchmark::State& state) {
 
     long long frames = 0, steadyFrames = 0, steadyAllocations = 0, playFrames = 0, cleanFrames = 0;
     for (auto _ : state) {
-        const Moment before_ = Moment::Of(game.scene);
+        const Moment before_ = Moment::Of(game.world);
         const bool playing = before_.playing;
         const long long before = allocations.load(std::memory_order_relaxed);
         game.Frame();
         const long long made = allocations.load(std::memory_order_relaxed) - before;
         ++frames;
         if (playing) ++playFrames;
-        if (playing && Moment::Of(game.scene) == before_) {
+        if (playing && Moment::Of(game.world) == before_) {
             ++steadyFrames;
             steadyAllocations += made;
             if (made == 0) ++cleanFrames;
@@ -83,13 +98,18 @@ void BM_AutopilotOnTheDensestStreet(benchmark::State& state) {
     }
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["playing"] = static_cast<double>(playFrames) / static_cast<double>(frames);
-    state.counters["allocs/steady frame"] =
+    const double perSteadyFrame =
         steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
-    // The rest are frames of other events: a chaser falling on oil, a sound, a delayed call.
+    state.counters["allocs/steady frame"] = perSteadyFrame;
+    allocation_gate::Check("autopilot on the densest street", perSteadyFrame);
     state.counters["allocation-free steady frames"] =
         steadyFrames ? static_cast<double>(cleanFrames) / static_cast<double>(steadyFrames) : 0.0;
     state.counters["errors"] = game.scene.ErrorCount();
 }
-BENCHMARK(BM_AutopilotOnTheDensestStreet)->Unit(benchmark::kMicrosecond)->Iterations(6000);
-
 } // namespace
+
+void RegisterBenchmarks(bool quick) {
+    benchmark::RegisterBenchmark("BM_AutopilotOnTheDensestStreet", BM_AutopilotOnTheDensestStreet)
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(quick ? GATE_FRAMES : FRAMES);
+}

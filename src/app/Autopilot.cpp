@@ -59,9 +59,13 @@ std::vector<Collider*>& ColliderScratch() {
 } // namespace
 
 Autopilot::Autopilot(Scene& scene) : scene(scene), random(scene.GetRandom().NextU32()) {
+    // Room for the densest street, taken now: the autopilot plays inside the game's frames.
     hazards.reserve(64);
-    street.reserve(16);
+    street.reserve(64);
     people.reserve(64);
+    coneSources.reserve(64);
+    cones.reserve(64);
+    ColliderScratch();
     seen.reserve(64);
     nearHazards.reserve(64);
     nearStreet.reserve(16);

@@ -15,7 +15,6 @@
 #include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/Transform.h"
 #include "platform/window/Window.h"
 #include <chrono>
 #include <cstdio>
@@ -113,7 +112,6 @@ int GameRunner::Run() {
     if (windowed && options.scene.empty() && !Camera::Main()) scene.Instantiate(*Template::Load(VIEW_DEMO_SCENE));
     int status = 0;
     FrameStats& stats = parts->stats.emplace(options.statsFile, windowed ? "window" : "headless");
-    refusedAtStart = Transform::RefusedValueCount();
     if (windowed) {
         windowed->Run(
             scene,
@@ -135,7 +133,7 @@ int GameRunner::Run() {
 }
 
 bool GameRunner::HitNonFiniteValue() const {
-    if (Transform::RefusedValueCount() == refusedAtStart) return false;
+    if (parts->world->GetScene().RefusedValueCount() == 0) return false;
     std::fprintf(stderr, "stopped: a value that is not a finite number reached a transform\n");
     return true;
 }

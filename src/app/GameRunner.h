@@ -27,7 +27,6 @@ private:
 
     CommandLine options;
     bool safetyStopReached = false;
-    int refusedAtStart = 0;
     std::unique_ptr<Autopilot> autopilot; // with --autopilot
     struct Parts;
     std::unique_ptr<Parts> parts; // the run's world (systems, scene, saved data) and its costs

@@ -208,6 +208,8 @@ void AudioManager::FadeVolume(AudioSource& source, float to, float duration, boo
 }
 
 void AudioManager::TraceSfx(const std::string& name, const AudioSource& source, const char* op) {
+    // The fields cost a few allocations: none when nobody reads them.
+    if (!GetScene().GetTrace().Enabled()) return;
     GetScene().GetTrace().Event("sfx", {{"name", name}, {"pitch", TracePitch(source.pitch)}, {"op", op}});
 }
 

@@ -20,6 +20,7 @@
 
 void CharMovement::Start() {
     LoadManagers();
+    groundHits.reserve(GROUND_HIT_ROOM); // the fall test runs every step
     GameObject& self = GetGameObject();
     rigidbody = Ref<Rigidbody>(self.GetComponent<Rigidbody>());
     animator = Ref<CharAnimator>(self.GetComponent<CharAnimator>());

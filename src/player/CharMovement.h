@@ -16,6 +16,7 @@ class Rigidbody;
 class CharMovement : public MorvikBehaviour {
 public:
     // Tuning values of the class.
+    static constexpr size_t GROUND_HIT_ROOM = 16;
     static constexpr float speedDefault = 4.85f; // forward, units per second
     static constexpr float steerSpeed = 2.5f;    // sideways speed per percent of screen width dragged
     static constexpr float maxSteerSpeed = 4;    // sideways speed stays within ±10 × this

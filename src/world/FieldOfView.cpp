@@ -85,6 +85,14 @@ void FieldOfView::Start() {
     bot = GetGameObject().GetComponentInParent<Bot>();
     viewMesh = std::make_shared<Mesh>();
     viewMesh->name = "View Mesh";
+    // Room for the widest fan and a crowd in sight, taken once: the fan is redrawn every frame.
+    viewMesh->positions.reserve(FAN_VERTEX_ROOM);
+    viewMesh->normals.reserve(FAN_VERTEX_ROOM);
+    viewMesh->uvs.reserve(FAN_VERTEX_ROOM);
+    viewMesh->colors.reserve(FAN_VERTEX_ROOM);
+    viewMesh->indices.reserve(3 * FAN_VERTEX_ROOM);
+    overlaps.reserve(TARGET_ROOM);
+    visibleTargets.reserve(TARGET_ROOM);
     if (MeshRenderer* renderer = viewMeshFilter.TryGet()) renderer->mesh = viewMesh;
     SetActive(isActive);
 }

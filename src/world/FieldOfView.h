@@ -85,6 +85,8 @@ private:
     static constexpr double BORDER_TOLERANCE_DEGREES = 1e-4;
     // The beam fades from the cop to its rim: the rim keeps this share of the apex's opacity.
     static constexpr float RIM_OPACITY = 0.3f;
+    static constexpr size_t FAN_VERTEX_ROOM = 512;
+    static constexpr size_t TARGET_ROOM = 64;
 
     void FindVisibleTargets();
     void DrawFieldOfView();

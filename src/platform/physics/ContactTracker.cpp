@@ -167,6 +167,7 @@ void ContactTracker::Dispatch(Scene& scene) {
         for (size_t i = 0; i < events.size(); ++i)
             if (events[i].enter == enters) DispatchEvent(scene, events[i]);
     }
+    changes += static_cast<int64_t>(events.size());
     events.clear();
 }
 

@@ -27,9 +27,12 @@ public:
     // A collider leaves the world: its pairs end without an exit.
     void Drop(uint32_t colliderId) { dropped.push_back(colliderId); }
     int PairCount() const { return static_cast<int>(previous.size()); }
+    // Contacts begun or ended so far, their callbacks raised.
+    int64_t ChangeCount() const { return changes; }
     void Clear();
 
 private:
+    int64_t changes = 0;
     struct Pair {
         uint64_t key = 0; // lower id in the high half
         Collider* a = nullptr;

@@ -20,6 +20,8 @@
 #include <optional>
 
 namespace {
+// Colliders an overlap query may find before its scratch list grows.
+constexpr size_t OVERLAP_ROOM = 256;
 
 // Hulls are grown by their margin; a thin one keeps sliced pieces from floating.
 constexpr float HULL_MARGIN = 0.01f;
@@ -253,6 +255,7 @@ struct PhysicsWorld::Impl {
     std::vector<const ColliderRecord*> overlapScratch;
 
     Impl() {
+        overlapScratch.reserve(OVERLAP_ROOM); // queries run every frame: no growth in play
         matrix.fill(0xFFFFFFFFu);
         filter.matrix = matrix.data();
         roundedBoxes.Install(dispatcher);
@@ -895,6 +898,10 @@ int PhysicsWorld::ColliderCount() const {
 }
 int PhysicsWorld::TouchingPairCount() const {
     return impl->contacts.PairCount();
+}
+
+int64_t PhysicsWorld::ContactChangeCount() const {
+    return impl->contacts.ChangeCount();
 }
 
 void PhysicsWorld::FixedStep(Scene& scene, float dt) {

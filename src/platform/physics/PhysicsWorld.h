@@ -58,6 +58,8 @@ public:
     int ColliderCount() const;
     // Pairs of colliders touching or overlapping after the last step.
     int TouchingPairCount() const;
+    // Contacts begun or ended since the world was made (each raised its enter or exit).
+    int64_t ContactChangeCount() const;
 
     void FixedStep(Scene& scene, float dt) override;
     void ComponentDestroyed(Component& component) override;

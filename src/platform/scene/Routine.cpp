@@ -5,6 +5,50 @@
 #include "platform/scene/Scene.h"
 #include <algorithm>
 
+namespace {
+// Frame sizes are rounded up to this, so routines of about the same size share their frames.
+constexpr std::size_t FRAME_GRAIN = 64;
+// Spare frames kept of each size; more than this many finished at once go back to the heap.
+constexpr std::size_t SPARE_FRAMES_PER_SIZE = 256;
+
+struct FramePool {
+    std::vector<std::pair<std::size_t, std::vector<void*>>> spares; // by rounded size
+
+    std::vector<void*>& Of(std::size_t rounded) {
+        for (auto& [size, frames] : spares)
+            if (size == rounded) return frames;
+        spares.emplace_back(rounded, std::vector<void*>()).second.reserve(SPARE_FRAMES_PER_SIZE);
+        return spares.back().second;
+    }
+};
+
+// Never destroyed: a routine may end after every static of the program is gone.
+FramePool& Pool() {
+    static thread_local FramePool* pool = new FramePool();
+    return *pool;
+}
+
+std::size_t Rounded(std::size_t size) {
+    return (size + FRAME_GRAIN - 1) / FRAME_GRAIN * FRAME_GRAIN;
+}
+} // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    std::vector<void*>& frames = Pool().Of(Rounded(size));
+    if (frames.empty()) return ::operator new(Rounded(size));
+    void* frame = frames.back();
+    frames.pop_back();
+    return frame;
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    std::vector<void*>& frames = Pool().Of(Rounded(size));
+    if (frames.size() < SPARE_FRAMES_PER_SIZE)
+        frames.push_back(frame);
+    else
+        ::operator delete(frame);
+}
+
 struct RoutineHandle::State {
     Routine::Handle handle;
     std::shared_ptr<ObjectLife> ownerLife;
@@ -42,7 +86,13 @@ RoutineScheduler::~RoutineScheduler() {
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Behaviour& owner) {
-    auto state = std::make_shared<RoutineHandle::State>();
+    std::shared_ptr<RoutineHandle::State> state;
+    if (spare.empty()) {
+        state = std::make_shared<RoutineHandle::State>();
+    } else {
+        state = std::move(spare.back());
+        spare.pop_back();
+    }
     state->handle = routine.Release();
     state->ownerLife = owner.Life();
     state->owner = &owner;
@@ -110,9 +160,22 @@ void RoutineScheduler::ResumeDue() {
 }
 
 void RoutineScheduler::Collect() {
-    running.erase(std::remove_if(running.begin(), running.end(),
-                                 [](const std::shared_ptr<RoutineHandle::State>& s) {
-                                     return (s->finished || !s->ownerLife->target) && !s->running;
-                                 }),
-                  running.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < running.size(); ++i) {
+        std::shared_ptr<RoutineHandle::State>& s = running[i];
+        if ((s->finished || !s->ownerLife->target) && !s->running) {
+            // Nobody holds a handle to it: its state serves the next routine.
+            if (s.use_count() == 1) Recycle(std::move(s));
+            continue;
+        }
+        if (kept != i) running[kept] = std::move(s);
+        ++kept;
+    }
+    running.resize(kept);
+}
+
+void RoutineScheduler::Recycle(std::shared_ptr<RoutineHandle::State> s) {
+    if (s->handle) s->handle.destroy();
+    *s = RoutineHandle::State();
+    spare.push_back(std::move(s));
 }

@@ -15,6 +15,7 @@ namespace routine_std = std;
 #include <experimental/coroutine>
 namespace routine_std = std::experimental;
 #endif
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -49,6 +50,10 @@ public:
             wait = Wait::Frame;
             return {};
         }
+        // A finished routine's frame is kept for the next routine of about its size, so a
+        // routine started every few seconds (a blink, a delayed call) does not touch the heap.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = routine_std::coroutine_handle<promise_type>;
 
@@ -100,8 +105,10 @@ private:
     // Runs one step; returns false when the routine is finished (or failed).
     bool Step(RoutineHandle::State& s);
     void Collect();
+    void Recycle(std::shared_ptr<RoutineHandle::State> s);
 
     Scene& scene;
     std::vector<std::shared_ptr<RoutineHandle::State>> running;
+    std::vector<std::shared_ptr<RoutineHandle::State>> spare; // finished, no handle kept: reused
     bool resuming = false;
 };

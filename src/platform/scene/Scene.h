@@ -87,6 +87,10 @@ public:
     }
     void ReportError(const Behaviour* caller, const char* hook, const std::string& what);
     int ErrorCount() const { return errorCount; }
+    // Values that were not finite numbers and that a transform of this scene refused (each is
+    // also reported as an error); a run that meets one stops.
+    int RefusedValueCount() const { return refusedValues; }
+    void CountRefusedValue() { ++refusedValues; }
 
     // Runs the behaviour's Start now if it has not run yet (before its first hook of any kind).
     void EnsureStarted(Behaviour& behaviour);
@@ -129,6 +133,7 @@ private:
     double fixedAccumulator = 0;
     int building = 0;
     int errorCount = 0;
+    int refusedValues = 0;
     bool behavioursDirty = false;
     Scene* previousActive = nullptr;
 };

@@ -7,7 +7,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace {
-int refusedValues = 0;
 
 bool Finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -57,18 +56,13 @@ glm::vec3 Transform::GetLocalEulerAngles() const {
     return QuatToEuler(localRotation);
 }
 
-int Transform::RefusedValueCount() {
-    return refusedValues;
-}
-
 void Transform::RefuseValue(const char* what) const {
     // The object keeps its last good value; a run that meets this stops, since the game
     // can no longer say where things are.
-    ++refusedValues;
-    if (Scene::HasActive())
-        Scene::Active().ReportError(nullptr, "transform",
-                                    std::string("a ") + what + " that is not a finite number reached \"" + owner.name +
-                                        "\"");
+    Scene& scene = owner.GetScene();
+    scene.CountRefusedValue();
+    scene.ReportError(nullptr, "transform",
+                      std::string("a ") + what + " that is not a finite number reached \"" + owner.name + "\"");
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {

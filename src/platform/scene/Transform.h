@@ -69,8 +69,7 @@ public:
     bool IsChildOf(const Transform& other) const;
 
     // Values that are not finite numbers are refused (the transform keeps what it had) and
-    // reported as an error of the active scene; this counts them over the process.
-    static int RefusedValueCount();
+    // reported as an error of the object's scene, which counts them (Scene::RefusedValueCount).
 
     // Rotation helpers shared by the whole game.
     static glm::quat EulerToQuat(const glm::vec3& degrees);

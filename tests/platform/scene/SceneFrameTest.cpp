@@ -5,6 +5,7 @@
 #include "platform/scene/FieldVisitor.h"
 #include "platform/scene/Scene.h"
 #include "support/TestGame.h"
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -237,6 +238,49 @@ TEST_F(SceneFrameTest, AStoppedRoutineNeverResumes) {
     EXPECT_FALSE(handle.IsRunning());
     Run(60);
     EXPECT_LT(resumedAt, 0);
+}
+
+// A routine with a large frame of its own: it fills its buffer, waits, and checks that nothing
+// else wrote into it meanwhile.
+Routine HoldBuffer(int seed, int& intact) {
+    std::array<int, 256> buffer{};
+    for (size_t i = 0; i < buffer.size(); ++i)
+        buffer[i] = seed + static_cast<int>(i);
+    co_await WaitForFrame{};
+    bool same = true;
+    for (size_t i = 0; i < buffer.size(); ++i)
+        same = same && buffer[i] == seed + static_cast<int>(i);
+    if (same) ++intact;
+}
+
+// Routines end and start every frame (as a blink or a delayed call does), of two sizes: the parts
+// of finished routines serve the next ones, and a handle kept from a finished routine neither
+// comes back to life nor stops a newer routine.
+TEST_F(SceneFrameTest, RoutinesStartedEveryFrameKeepTheirOwnStateAndAKeptHandleStaysEnded) {
+    Recorder& host = Make("host");
+    Run(1);
+    double resumedAt = -1;
+    RoutineHandle finished = host.StartRoutine(WaitHalfSecond(scene, resumedAt));
+    Run(31);
+    ASSERT_FALSE(finished.IsRunning());
+    int intact = 0;
+    double lastResume = -1;
+    for (int frame = 0; frame < 40; ++frame) {
+        host.StartRoutine(HoldBuffer(frame * 1000, intact));
+        if (frame % 4 == 0) host.StartRoutine(WaitHalfSecond(scene, lastResume));
+        Run(1);
+    }
+    Run(1); // the last one resumes
+    EXPECT_EQ(intact, 40);
+    const double startedAt = scene.Clock().time;
+    RoutineHandle newest = host.StartRoutine(WaitHalfSecond(scene, lastResume));
+    host.StopRoutine(finished);
+    EXPECT_FALSE(finished.IsRunning());
+    EXPECT_TRUE(newest.IsRunning());
+    lastResume = -1;
+    Run(31);
+    EXPECT_FALSE(newest.IsRunning());
+    EXPECT_NEAR(lastResume, startedAt + 0.5, 1e-4) << "the newest routine ran to its end";
 }
 
 TEST_F(SceneFrameTest, AnErrorInOneUpdateDoesNotStopAnother) {

@@ -149,9 +149,8 @@ TEST(TransformTest, AValueThatIsNoNumberIsRefusedAndReported) {
         t.SetPosition({1, 2, 3});
         t.SetEulerAngles({0, 30, 0});
         const glm::mat4 before = t.LocalToWorld();
-        const int refused = Transform::RefusedValueCount();
         c.set(t);
-        EXPECT_EQ(Transform::RefusedValueCount(), refused + 1);
+        EXPECT_EQ(scene.RefusedValueCount(), 1);
         EXPECT_EQ(scene.ErrorCount(), 1);
         EXPECT_TRUE(t.LocalToWorld() == before) << "it keeps its last good value";
     }
