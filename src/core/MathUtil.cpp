@@ -3,7 +3,7 @@
 #include <cmath>
 
 glm::vec2 MathUtil::AngularPos(float angle) {
-    const float a = angle * 0.017453292f;
+    const float a = glm::radians(angle);
     return {std::cos(a), std::sin(a)};
 }
 

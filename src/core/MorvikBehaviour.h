@@ -1,26 +1,20 @@
 #pragma once
 // The base of every behaviour that talks to the managers: LoadManagers copies the seven
-// registry slots into fields, so game code writes `gameplayManager->StartGame()`.
+// registry slots into fields, so game code writes `gameplayManager->StartGame()`; a copy that
+// is empty says which manager the scene lacks when used (RootManager.h).
+#include "core/RootManager.h"
 #include "platform/scene/Behaviour.h"
-
-class LevelManager;
-class GUIManager;
-class AudioManager;
-class GameplayManager;
-class AnimationManager;
-class ShopManager;
-class BestAdManager;
 
 class MorvikBehaviour : public Behaviour {
 public:
     // Copies, not owners: the scene owns the managers.
-    GUIManager* uiManager = nullptr;
-    LevelManager* levelManager = nullptr;
-    AudioManager* audioManager = nullptr;
-    AnimationManager* animManager = nullptr;
-    GameplayManager* gameplayManager = nullptr;
-    ShopManager* shopManager = nullptr;
-    BestAdManager* adManager = nullptr;
+    ManagerRef<GUIManager> uiManager;
+    ManagerRef<LevelManager> levelManager;
+    ManagerRef<AudioManager> audioManager;
+    ManagerRef<AnimationManager> animManager;
+    ManagerRef<GameplayManager> gameplayManager;
+    ManagerRef<ShopManager> shopManager;
+    ManagerRef<BestAdManager> adManager;
 
     // Copies whatever the slots hold now, empty ones included.
     void LoadManagers();

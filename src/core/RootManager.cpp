@@ -1,5 +1,12 @@
 #include "core/RootManager.h"
 
+#include "platform/core/GameError.h"
+#include <string>
+
+void ThrowMissingManager(const char* name) {
+    throw NullReferenceError(std::string("the scene has no ") + name);
+}
+
 void RootManager::Clear() {
     levelManager = nullptr;
     uiManager = nullptr;

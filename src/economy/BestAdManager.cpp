@@ -46,9 +46,8 @@ void BestAdManager::ShowRewardedWith(RewardedContext context, bool isWin) {
 }
 
 int BestAdManager::MultipliedExtraCoins() const {
-    const GameplayManager* gameplay = gameplayManager ? gameplayManager : RootManager::gameplayManager;
-    const GUIManager* ui = uiManager ? uiManager : RootManager::uiManager;
-    if (!gameplay || !ui) throw NullReferenceError("a coin multiplier needs the GameplayManager and the GUIManager");
+    const GameplayManager* gameplay = &*gameplayManager;
+    const GUIManager* ui = &*uiManager;
     const double extra = static_cast<double>(gameplay->numCoins) * std::max(1.0f, gameplay->bonusMultiplier) *
                          std::max(1.0f, ui->extraMultiplierAmount - 1);
     return static_cast<int>(std::trunc(extra));
@@ -75,7 +74,6 @@ void BestAdManager::RewardedCompleted() {
     }
     if (context == RewardedContext::ClaimItem || context == RewardedContext::MultiplyCoin ||
         context == RewardedContext::LoseBenefit) {
-        if (!uiManager) throw NullReferenceError("the scene has no GUIManager");
         uiManager->RewardedAdCompleted(context, isCurrentLevelWin);
     }
     if (levelManager) lastRewardedLevel = levelManager->currentLevel;
@@ -90,7 +88,6 @@ void BestAdManager::LevelCompleted(bool isWin) {
 }
 
 void BestAdManager::InterstitialCompleted() {
-    if (!uiManager) throw NullReferenceError("the scene has no GUIManager");
     uiManager->InterstitialAdCompleted(isCurrentLevelWin);
 }
 

@@ -96,15 +96,13 @@ void CharAnimator::SetAnimation(AnimationType animationType, int level, bool act
     // 7. Hand layers blend in at once and fade out 0.75 s after the latest layered request.
     if (layerIndex != 0) {
         a->SetLayerWeight(layerIndex, 1);
-        if (AnimationManager* manager = animManager ? animManager : RootManager::animManager) {
-            manager->StopCall(HAND_FADE_TAG);
-            Ref<Animator> target = animator;
-            manager->CallAfter(
-                [target, layerIndex] {
-                    if (Animator* an = target.TryGet()) an->SetLayerWeight(layerIndex, 0);
-                },
-                HAND_FADE_DELAY, HAND_FADE_TAG);
-        }
+        animManager->StopCall(HAND_FADE_TAG);
+        Ref<Animator> target = animator;
+        animManager->CallAfter(
+            [target, layerIndex] {
+                if (Animator* an = target.TryGet()) an->SetLayerWeight(layerIndex, 0);
+            },
+            HAND_FADE_DELAY, HAND_FADE_TAG);
     }
 
     // 8. Fire the trigger.

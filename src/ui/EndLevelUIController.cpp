@@ -20,11 +20,6 @@
 #include <cmath>
 
 namespace {
-template <class M> M& Need(M* manager, const char* name) {
-    if (!manager) throw NullReferenceError(std::string("the scene has no ") + name);
-    return *manager;
-}
-
 std::string Amount(float value) {
     return NumberFormat::Grouped(value, 0);
 }
@@ -336,20 +331,19 @@ void EndLevelUIController::RewardedButtonOnClick() {
     SetButtonsInteractable(false);
     Ref<Button> rewarded = rewardedButton;
     Ref<Button> interstitial = interstitialButton;
-    Need(animManager, "AnimationManager")
-        .CallAfter(
-            [rewarded, interstitial] {
-                if (!rewarded || !interstitial) return;
-                rewarded->SetInteractable(true);
-                interstitial->SetInteractable(true);
-            },
-            ReenableDelay);
+    animManager->CallAfter(
+        [rewarded, interstitial] {
+            if (!rewarded || !interstitial) return;
+            rewarded->SetInteractable(true);
+            interstitial->SetInteractable(true);
+        },
+        ReenableDelay);
 
     // 4. The countdown cannot press a second time.
     if (Slider* bar = loseRewardedButtonDecaySlider.TryGet()) Tweens::Kill(*bar);
     if (Slider* bar = fillRewardedButtonDecaySlider.TryGet()) Tweens::Kill(*bar);
 
-    BestAdManager& ads = Need(adManager, "BestAdManager");
+    BestAdManager& ads = *adManager;
     switch (activeScreen) {
     case EndScreen::Fail:
         // 5. The level is then recorded as lost and replayed.
@@ -365,7 +359,7 @@ void EndLevelUIController::RewardedButtonOnClick() {
                 extraMultiplierAmount = zone == sliderRed.TryGet()      ? redMultiplier
                                         : zone == sliderYellow.TryGet() ? yellowMultiplier
                                                                         : greenMultiplier;
-                Need(uiManager, "GUIManager").extraMultiplierAmount = extraMultiplierAmount;
+                uiManager->extraMultiplierAmount = extraMultiplierAmount;
             }
             sliderTween = Tween();
             Tweens::Kill(sliderArrow->GetGameObject().GetTransform());
@@ -381,12 +375,11 @@ void EndLevelUIController::RunMultiplyCoinAnimation() {
     if (extraMultiplierAmount == greenMultiplier && audioManager) audioManager->PlaySfx("GreenWin", 1);
     // The multiplied total less the coins already counted.
     const int amount = static_cast<int>(levelCollectedAmount * (extraMultiplierAmount * levelMultiplierAmount - 1));
-    Need(uiManager, "GUIManager")
-        .AddCollectibleToUI(amount, MultiplyIconSpread, MultiplyIconSpeed, true, true, glm::vec3(0.0f),
-                            std::clamp(amount, 0, MaxMultiplyIcons), false);
+    uiManager->AddCollectibleToUI(amount, MultiplyIconSpread, MultiplyIconSpeed, true, true, glm::vec3(0.0f),
+                                  std::clamp(amount, 0, MaxMultiplyIcons), false);
 }
 
 void EndLevelUIController::EndCurrentLevel() {
-    Need(gameplayManager, "GameplayManager").EndSession();
-    Need(uiManager, "GUIManager").SetUIState(UIState::MainMenu);
+    gameplayManager->EndSession();
+    uiManager->SetUIState(UIState::MainMenu);
 }

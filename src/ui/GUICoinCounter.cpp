@@ -3,13 +3,13 @@
 #include "ui/GUIManager.h"
 
 #include "audio/AudioManager.h"
+#include "platform/core/HtmlColor.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/GUIManagerParts.h"
-#include "ui/HtmlColor.h"
 #include <cmath>
 
 namespace {

@@ -31,8 +31,6 @@ constexpr int TARGET_FRAME_RATE = 60;
 constexpr int RESOLUTION_WIDTH = 720;
 } // namespace
 
-using gui::Need;
-
 GUIManager::GUIManager() {
     timedCalls.Register(gui::FLOATING_TEXT_COMPLETE, [this] { FloatingTextComplete(); });
     timedCalls.Register(gui::KILL_POP_TEXT, [this] { KillPopText(); });
@@ -144,9 +142,8 @@ void GUIManager::SetUIState(UIState uiState, bool delayBeforeTransition, int col
 
     if (delayBeforeTransition) {
         // The fail and success screens have no deferred work: an empty call comes due and does nothing.
-        Need(animManager, "AnimationManager")
-            .CallAfter(deferred ? Action([this, deferred] { RunDeferred(deferred); }) : Action(),
-                       DeferredTransitionDelay);
+        animManager->CallAfter(deferred ? Action([this, deferred] { RunDeferred(deferred); }) : Action(),
+                               DeferredTransitionDelay);
     } else if (deferred) {
         RunDeferred(deferred);
     }
@@ -180,7 +177,7 @@ void GUIManager::ChangeState(UIState to) {
 }
 
 void GUIManager::UIStateOverride(UIState uistate, GameState gamestate) {
-    Need(gameplayManager, "GameplayManager").SetGameState(gamestate);
+    gameplayManager->SetGameState(gamestate);
     ChangeState(uistate);
 }
 
@@ -245,7 +242,7 @@ void GUIManager::RewardedAdCompleted(RewardedContext context, bool isWin) {
     if (context == RewardedContext::MultiplyCoin) {
         endLevelUi->RunMultiplyCoinAnimation();
         // Coins flying to the counter get time to land before the menu returns.
-        delay = Need(gameplayManager, "GameplayManager").numCoins == 0 ? AdCompletedDelay : MultiplyCoinDelay;
+        delay = gameplayManager->numCoins == 0 ? AdCompletedDelay : MultiplyCoinDelay;
     }
     EndLevelAfterOffer(delay, isWin, context != RewardedContext::ClaimItem);
 }
@@ -255,19 +252,18 @@ void GUIManager::InterstitialAdCompleted(bool isWin) {
 }
 
 void GUIManager::EndLevelAfterOffer(float delay, bool isWin, bool increaseUnlockProgress) {
-    Need(animManager, "AnimationManager")
-        .CallAfter(
-            [this, isWin, increaseUnlockProgress] {
-                // The result is recorded first, so that the main menu's level boxes show the
-                // level the next tap plays; the next level is built a frame later either way.
-                LevelManager& levels = Need(levelManager, "LevelManager");
-                if (isWin)
-                    levels.OnLevelSuccess(increaseUnlockProgress);
-                else
-                    levels.OnLevelFail();
-                endLevelUi->EndCurrentLevel();
-            },
-            delay);
+    animManager->CallAfter(
+        [this, isWin, increaseUnlockProgress] {
+            // The result is recorded first, so that the main menu's level boxes show the
+            // level the next tap plays; the next level is built a frame later either way.
+            LevelManager& levels = *levelManager;
+            if (isWin)
+                levels.OnLevelSuccess(increaseUnlockProgress);
+            else
+                levels.OnLevelFail();
+            endLevelUi->EndCurrentLevel();
+        },
+        delay);
 }
 
 // --- helpers ----------------------------------------------------------------------------------

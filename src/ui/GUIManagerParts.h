@@ -1,6 +1,6 @@
 #pragma once
-// What the sources of the UI manager share: a graphic's fade, a scene manager that must be
-// there, a child's component found by name, and the keys of the manager's timed calls.
+// What the sources of the UI manager share: a graphic's fade, a child's component found by
+// name, and the keys of the manager's timed calls.
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Graphic.h"
@@ -19,11 +19,6 @@ inline Tween Fade(Graphic& g, float alpha, float duration) {
         .SetTarget(g);
 }
 
-// A manager the scene must hold; its absence is a fault of the scene's data, reported as such.
-template <class M> M& Need(M* manager, const char* name) {
-    if (!manager) throw NullReferenceError(std::string("the scene has no ") + name);
-    return *manager;
-}
 } // namespace gui
 
 template <class T> T& GUIManager::ChildComponent(GameObject& parent, const std::string& name) const {

@@ -4,7 +4,6 @@
 #include "core/AnimationManager.h"
 #include "core/GameplayManager.h"
 #include "core/RootManager.h"
-#include "platform/core/GameError.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
@@ -15,11 +14,8 @@
 #include <string>
 
 namespace {
-constexpr float RAD_TO_DEG = 57.29578f;
-constexpr float DEG_TO_RAD = 0.017453292f;
-
 glm::quat YawRotation(float degrees) {
-    return glm::angleAxis(degrees * DEG_TO_RAD, glm::vec3(0, 1, 0));
+    return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
 }
 
 // Normalised linear interpolation along the shorter way round.
@@ -70,7 +66,7 @@ void Bot::ChaseTo(GameObject& chasedObject, ChaseCause cause) {
 
 float Bot::GetDirection(const glm::vec3& targetPos) const {
     const glm::vec3 pos = GetTransform().GetPosition();
-    const float degrees = std::atan2(targetPos.x - pos.x, targetPos.z - pos.z) * RAD_TO_DEG;
+    const float degrees = glm::degrees(std::atan2(targetPos.x - pos.x, targetPos.z - pos.z));
     // A hair left of straight ahead gives 360 - epsilon, which rounds to 360 and reduces to 0.
     return std::fmod(360.0f + degrees, 360.0f);
 }
@@ -80,7 +76,7 @@ void Bot::Steer(float heading, float speed) {
     Transform& transform = GetTransform();
     const float t = std::clamp(GetScene().Clock().fixedDeltaTime * TURN_RATE, 0.0f, 1.0f);
     transform.SetRotation(Nlerp(transform.GetRotation(), YawRotation(heading), t));
-    const float radians = heading * DEG_TO_RAD;
+    const float radians = glm::radians(heading);
     rigidbody->SetVelocity(glm::vec3(std::sin(radians) * speed, 0, std::cos(radians) * speed));
 }
 
@@ -144,22 +140,16 @@ void Bot::Fall() {
             if (bot->botState == BotState::Lose) bot->Angry();
         }
     };
-    AnimationManager* manager = animator->animManager ? animator->animManager : RootManager::animManager;
-    if (!manager) throw NullReferenceError("the scene has no AnimationManager");
-    manager->CallAfter(recover, FALL_RECOVERY_SECONDS);
-}
-
-GameplayManager* Bot::Gameplay() const {
-    return animator && animator->gameplayManager ? animator->gameplayManager : RootManager::gameplayManager;
+    RootManager::animManager->CallAfter(recover, FALL_RECOVERY_SECONDS);
 }
 
 bool Bot::LevelInPlay() const {
-    GameplayManager* gameplay = Gameplay();
+    const GameplayManager* gameplay = RootManager::gameplayManager;
     return !gameplay || gameplay->InPlay();
 }
 
 BotState Bot::StateAfterFall() const {
-    if (GameplayManager* gameplay = Gameplay()) {
+    if (const GameplayManager* gameplay = RootManager::gameplayManager) {
         if (gameplay->gameState == GameState::Bonus) return BotState::Lose;
         if (gameplay->gameState == GameState::DeadStage) return BotState::Win;
     }
@@ -167,8 +157,8 @@ BotState Bot::StateAfterFall() const {
 }
 
 void Bot::PlayShout(int number) {
-    AudioManager* audio = animator->audioManager ? animator->audioManager : RootManager::audioManager;
-    if (audio) audio->PlaySfx("Stolen" + std::to_string(number), 1, false, 0.5f);
+    if (AudioManager* audio = RootManager::audioManager)
+        audio->PlaySfx("Stolen" + std::to_string(number), 1, false, 0.5f);
 }
 
 void Bot::TraceStateChange() {

@@ -15,7 +15,6 @@
 
 class CharAnimator;
 class Collider;
-class GameplayManager;
 class Rigidbody;
 
 // Why a bot starts chasing: it was robbed, or a cop's cone saw the thief.
@@ -73,7 +72,6 @@ private:
     void Fall();
     // Chase while the level runs; after a win or a death, what the others do then.
     BotState StateAfterFall() const;
-    GameplayManager* Gameplay() const;
     // The level is being played (also when there is no session controller at all).
     bool LevelInPlay() const;
     void Steer(float heading, float speed);

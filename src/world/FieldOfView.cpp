@@ -14,8 +14,6 @@
 #include <cmath>
 
 namespace {
-constexpr float DEG_TO_RAD = 0.017453292f;
-constexpr double RAD_TO_DEG_PRECISE = 57.29577951308232;
 
 // The designers write a mask as the names of its layers: ["Obstacle", "Ground"].
 std::vector<std::string> LayerNames(unsigned mask) {
@@ -143,7 +141,7 @@ float FieldOfView::WorldYaw() const {
 
 glm::vec3 FieldOfView::DirFromAngle(float angleInDegrees, bool angleIsGlobal) const {
     if (!angleIsGlobal) angleInDegrees += WorldYaw();
-    const float a = angleInDegrees * DEG_TO_RAD;
+    const float a = glm::radians(angleInDegrees);
     return glm::vec3(std::sin(a), 0, std::cos(a));
 }
 
@@ -167,7 +165,7 @@ void FieldOfView::FindVisibleTargets() {
         // In double so that a target on the border stays on it; a target at the apex has no
         // direction (NaN) and is not seen.
         const double cosine = std::clamp(static_cast<double>(glm::dot(forward, dir)), -1.0, 1.0);
-        if (!(std::acos(cosine) * RAD_TO_DEG_PRECISE < halfAngle)) continue;
+        if (!(glm::degrees(std::acos(cosine)) < halfAngle)) continue;
         RaycastHit hit;
         if (physics->Raycast(origin, dir, distance, obstacleMask, hit, false)) continue;
         if (target.CompareTag("Player")) {
@@ -179,7 +177,7 @@ void FieldOfView::FindVisibleTargets() {
 }
 
 ViewCastInfo FieldOfView::ViewCast(float globalAngle) const {
-    const float g = globalAngle * DEG_TO_RAD;
+    const float g = glm::radians(globalAngle);
     const glm::vec3 dir(std::sin(g), 0, std::cos(g));
     const glm::vec3 origin = GetTransform().GetPosition();
     RaycastHit hit;

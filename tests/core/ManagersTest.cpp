@@ -9,13 +9,23 @@
 #include "platform/resources/Template.h"
 #include "support/TestGame.h"
 #include "ui/GUIManager.h"
+#include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 namespace {
 
 class Latecomer : public MorvikBehaviour {
+public:
+    std::function<void(Latecomer&)> onUpdate;
+
 protected:
     void Start() override { LoadManagers(); }
+    void Update() override {
+        if (onUpdate) onUpdate(*this);
+    }
 };
 
 class ManagersTest : public ::testing::Test {
@@ -61,6 +71,44 @@ TEST_F(ManagersTest, CopiesAreTakenOnceAndEmptySlotsCopyAsEmpty) {
     test_support::RunFrames(scene, 1);
     EXPECT_NE(RootManager::animManager, nullptr);
     EXPECT_EQ(early.animManager, nullptr);
+}
+
+// Using a manager the scene lacks, through a copy or the registry, raises the null-reference
+// error that names it: the scene reports it, abandons that one callback and goes on.
+TEST_F(ManagersTest, AManagerTheSceneLacksIsNamedWhereItIsUsed) {
+    struct Case {
+        const char* manager;
+        std::function<void(Latecomer&)> use;
+    };
+    const Case cases[] = {
+        {"LevelManager", [](Latecomer& b) { b.levelManager->OnLevelStart(); }},
+        {"GUIManager", [](Latecomer& b) { b.uiManager->SetUIState(UIState::InGame); }},
+        {"AudioManager", [](Latecomer& b) { b.audioManager->PlaySfx("Button", 1, false, 0.5f); }},
+        {"GameplayManager", [](Latecomer& b) { b.gameplayManager->StartGame(); }},
+        {"AnimationManager", [](Latecomer& b) { b.animManager->CallAfter([] {}, 1); }},
+        {"ShopManager", [](Latecomer& b) { b.shopManager->OpenShop(); }},
+        {"BestAdManager", [](Latecomer& b) { ++b.adManager->currentUnlockProgress; }},
+        {"AnimationManager", [](Latecomer&) { RootManager::animManager->StopCall(1); }},
+    };
+    for (const Case& c : cases) {
+        Scene scene(1);
+        std::vector<std::string> errors;
+        scene.GetTrace().SetListener(
+            [](void* out, const Trace::Fields& line) {
+                if (line.at("ev") == "error") static_cast<std::vector<std::string>*>(out)->push_back(line.at("what"));
+            },
+            &errors);
+        Latecomer& user = scene.CreateObject("user").AddComponent<Latecomer>();
+        int updates = 0;
+        user.onUpdate = [&](Latecomer& b) {
+            ++updates;
+            c.use(b);
+        };
+        test_support::RunFrames(scene, 2);
+        EXPECT_EQ(updates, 2) << c.manager;
+        ASSERT_EQ(errors.size(), 2u) << c.manager;
+        EXPECT_EQ(errors[0], std::string("the scene has no ") + c.manager);
+    }
 }
 
 } // namespace

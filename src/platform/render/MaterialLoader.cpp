@@ -1,6 +1,7 @@
 #include "platform/render/MaterialLoader.h"
 
 #include "platform/core/GameError.h"
+#include "platform/core/HtmlColor.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
 #include "platform/resources/JsonNumber.h"
@@ -13,13 +14,6 @@ namespace {
 using nlohmann::json;
 constexpr std::array<const char*, 8> SHADERS = {"Lit",      "Unlit",  "Sprite", "RadialFill",
                                                 "Clothing", "Ground", "Text",   "Particle"};
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 } // namespace
 
 bool MaterialLoader::IsKnownShader(const std::string& shader) {
@@ -30,17 +24,8 @@ bool MaterialLoader::IsKnownShader(const std::string& shader) {
 
 glm::vec4 MaterialLoader::ParseColor(const json& j, const std::string& where) {
     if (j.is_string()) {
-        const std::string text = j.get<std::string>();
-        if ((text.size() == 7 || text.size() == 9) && text[0] == '#') {
-            glm::vec4 c(1.0f);
-            bool ok = true;
-            for (size_t i = 1, k = 0; i < text.size(); i += 2, ++k) {
-                const int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
-                ok = ok && hi >= 0 && lo >= 0;
-                c[static_cast<int>(k)] = static_cast<float>(hi * 16 + lo) / 255.0f;
-            }
-            if (ok) return c;
-        }
+        glm::vec4 c;
+        if (HtmlColor::TryParse(j.get<std::string>(), c, HtmlColor::Forms::LongOnly)) return c;
     } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         glm::vec4 c(1.0f);
         for (size_t i = 0; i < j.size(); ++i) {

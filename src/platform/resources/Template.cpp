@@ -1,6 +1,7 @@
 #include "platform/resources/Template.h"
 
 #include "platform/core/GameError.h"
+#include "platform/core/HtmlColor.h"
 #include "platform/resources/JsonNumber.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Behaviour.h"
@@ -19,26 +20,10 @@ namespace {
 constexpr int MAX_NESTING = 16;
 
 glm::vec4 ParseColour(const std::string& text, const std::string& where) {
-    // "#RRGGBB" or "#RRGGBBAA"
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
-        throw InvalidDataError(where + ": expected a colour like \"#RRGGBB\"");
-    auto byte = [&](size_t at) {
-        unsigned v = 0;
-        for (size_t i = at; i < at + 2; ++i) {
-            const char c = text[i];
-            v *= 16;
-            if (c >= '0' && c <= '9')
-                v += c - '0';
-            else if (c >= 'a' && c <= 'f')
-                v += c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                v += c - 'A' + 10;
-            else
-                throw InvalidDataError(where + ": bad colour " + text);
-        }
-        return v / 255.0f;
-    };
-    return {byte(1), byte(3), byte(5), text.size() == 9 ? byte(7) : 1.0f};
+    glm::vec4 colour;
+    if (!HtmlColor::TryParse(text, colour, HtmlColor::Forms::LongOnly))
+        throw InvalidDataError(where + ": expected a colour like \"#RRGGBB\" or \"#RRGGBBAA\", not \"" + text + "\"");
+    return colour;
 }
 
 template <int N> glm::vec<N, float> ReadVector(const json& j, const std::string& where) {

@@ -7,8 +7,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace {
-constexpr float DEG = 0.017453292519943295f;
-
 int refusedValues = 0;
 
 bool Finite(const glm::vec3& v) {
@@ -27,9 +25,9 @@ float WrapDegrees(float a) {
 } // namespace
 
 glm::quat Transform::EulerToQuat(const glm::vec3& d) {
-    const glm::quat qx = glm::angleAxis(d.x * DEG, glm::vec3(1, 0, 0));
-    const glm::quat qy = glm::angleAxis(d.y * DEG, glm::vec3(0, 1, 0));
-    const glm::quat qz = glm::angleAxis(d.z * DEG, glm::vec3(0, 0, 1));
+    const glm::quat qx = glm::angleAxis(glm::radians(d.x), glm::vec3(1, 0, 0));
+    const glm::quat qy = glm::angleAxis(glm::radians(d.y), glm::vec3(0, 1, 0));
+    const glm::quat qz = glm::angleAxis(glm::radians(d.z), glm::vec3(0, 0, 1));
     return qy * qx * qz;
 }
 
@@ -49,7 +47,10 @@ glm::vec3 Transform::QuatToEuler(const glm::quat& qIn) {
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0;
     }
-    return {WrapDegrees(x / DEG), WrapDegrees(y / DEG), WrapDegrees(z / DEG)};
+    // Divided by one degree rather than through glm::degrees, whose multiplication rounds
+    // otherwise in the last bit: the angles read back stay what they always were.
+    const float degree = glm::radians(1.0f);
+    return {WrapDegrees(x / degree), WrapDegrees(y / degree), WrapDegrees(z / degree)};
 }
 
 glm::vec3 Transform::GetLocalEulerAngles() const {

@@ -1,5 +1,6 @@
 #include "platform/text/TextLayout.h"
 
+#include "platform/core/HtmlColor.h"
 #include "platform/text/Font.h"
 #include <algorithm>
 #include <cstdlib>
@@ -39,25 +40,6 @@ uint32_t DecodeUtf8(std::string_view s, size_t& i) {
         cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
     }
     return cp;
-}
-
-int Hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool ParseHexColor(std::string_view v, glm::vec4& out) {
-    if ((v.size() != 7 && v.size() != 9) || v[0] != '#') return false;
-    glm::vec4 c(1.0f);
-    for (size_t i = 1, k = 0; i < v.size(); i += 2, ++k) {
-        const int hi = Hex(v[i]), lo = Hex(v[i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        c[static_cast<int>(k)] = (hi * 16 + lo) / 255.0f;
-    }
-    out = c;
-    return true;
 }
 
 bool ParseSize(std::string_view v, float& out) {
@@ -102,7 +84,7 @@ struct StyleStack {
             kind = 's';
         } else if (tag.substr(0, 6) == "color=") {
             glm::vec4 c;
-            if (!ParseHexColor(tag.substr(6), c)) return 0;
+            if (!HtmlColor::TryParse(tag.substr(6), c, HtmlColor::Forms::LongOnly)) return 0;
             next.color = c;
             kind = 'c';
         } else {

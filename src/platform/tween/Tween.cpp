@@ -3,18 +3,9 @@
 #include "platform/tween/TweenCore.h"
 #include <limits>
 
-namespace {
-// The live record behind a handle; `hold` keeps the store alive for the call.
-TweenRecord* Resolve(const std::weak_ptr<TweenCore>& weak, uint32_t index, uint32_t generation,
-                     std::shared_ptr<TweenCore>& hold) {
-    hold = weak.lock();
-    return hold ? hold->Find(index, generation) : nullptr;
-}
-} // namespace
-
 #define PP_TWEEN_RECORD_OR(fallback)                                                                                   \
     std::shared_ptr<TweenCore> hold;                                                                                   \
-    TweenRecord* r = Resolve(core, index, generation, hold);                                                           \
+    TweenRecord* r = TweenCore::Resolve(core, index, generation, hold);                                                \
     if (!r) return fallback
 
 Tween& Tween::SetEase(Ease ease) {

@@ -14,7 +14,6 @@ constexpr double TIME_EPSILON = 1e-6;
 constexpr int MAX_STEP_CALLS_PER_UPDATE = 64;
 constexpr float CLOSED_PATH_EPSILON = 1e-4f;
 constexpr int MIN_SHAKE_POINTS = 2;
-constexpr float DEG_TO_RAD = 0.017453292519943295f;
 constexpr uint8_t XYZ = 0b0111;
 
 glm::vec3 CatmullRom(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3, float t) {
@@ -35,7 +34,7 @@ glm::vec3 TurnAtRandom(const glm::vec3& dir, float degrees, Random& random) {
     axis = glm::cross(dir, axis);
     if (glm::dot(axis, axis) < 1e-8f) axis = glm::cross(dir, glm::vec3(0, 0, 1));
     if (glm::dot(axis, axis) < 1e-8f) axis = glm::cross(dir, glm::vec3(1, 0, 0));
-    return glm::angleAxis(degrees * DEG_TO_RAD, glm::normalize(axis)) * dir;
+    return glm::angleAxis(glm::radians(degrees), glm::normalize(axis)) * dir;
 }
 } // namespace
 
@@ -152,6 +151,12 @@ TweenRecord* TweenCore::Find(uint32_t index, uint32_t generation) {
 
 const TweenRecord* TweenCore::Find(uint32_t index, uint32_t generation) const {
     return const_cast<TweenCore*>(this)->Find(index, generation);
+}
+
+TweenRecord* TweenCore::Resolve(const std::weak_ptr<TweenCore>& store, uint32_t index, uint32_t generation,
+                                std::shared_ptr<TweenCore>& hold) {
+    hold = store.lock();
+    return hold ? hold->Find(index, generation) : nullptr;
 }
 
 // --- sequences ------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "platform/tween/Sequence.h"
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
+#include <memory>
 #include <vector>
 
 class Scene;
@@ -100,6 +101,9 @@ public:
     // The record behind a handle, or nullptr when its tween has ended.
     TweenRecord* Find(uint32_t index, uint32_t generation);
     const TweenRecord* Find(uint32_t index, uint32_t generation) const;
+    // The same from a handle's weak hold on its store; `hold` keeps the store alive for the call.
+    static TweenRecord* Resolve(const std::weak_ptr<TweenCore>& store, uint32_t index, uint32_t generation,
+                                std::shared_ptr<TweenCore>& hold);
 
     // Operations on one tween.
     void ApplyFrom(TweenRecord& r, const glm::vec4* value, bool setNow);

@@ -17,7 +17,6 @@ constexpr const char* TYPES[] = {"Simple", "Sliced", "Filled"};
 constexpr const char* FILL_METHODS[] = {"Horizontal", "Vertical", "Radial360"};
 // A sprite's pixels per canvas unit at which one sprite pixel is one canvas unit.
 constexpr float REFERENCE_PIXELS_PER_UNIT = 100.0f;
-constexpr float DEG = 0.017453292519943295f;
 
 glm::vec2 UvAt(const glm::vec2& p, const glm::vec2& min, const glm::vec2& max, const glm::vec4& uv) {
     const glm::vec2 size = max - min;
@@ -155,7 +154,7 @@ void Image::AddRadialFill(UiMesh& out, glm::vec2 min, glm::vec2 max, glm::vec4 u
 
     // Where a ray from the centre at `degrees` leaves the rectangle.
     auto edgePoint = [&](float degrees) {
-        const glm::vec2 d(std::cos(degrees * DEG), std::sin(degrees * DEG));
+        const glm::vec2 d(std::cos(glm::radians(degrees)), std::sin(glm::radians(degrees)));
         const float tx = std::fabs(d.x) > 1e-6f ? half.x / std::fabs(d.x) : 1e30f;
         const float ty = std::fabs(d.y) > 1e-6f ? half.y / std::fabs(d.y) : 1e30f;
         return centre + d * std::min(tx, ty);
@@ -165,7 +164,7 @@ void Image::AddRadialFill(UiMesh& out, glm::vec2 min, glm::vec2 max, glm::vec4 u
     const glm::vec2 cornerPoints[4] = {{max.x, max.y}, {min.x, max.y}, {min.x, min.y}, {max.x, min.y}};
     for (int i = 0; i < 4; ++i) {
         const glm::vec2 c = cornerPoints[i] - centre;
-        const float angle = std::atan2(c.y, c.x) / DEG;
+        const float angle = std::atan2(c.y, c.x) / glm::radians(1.0f); // as Transform reads angles back
         corners[i] = {Wrap360((angle - start) * dir), cornerPoints[i]};
     }
     std::sort(corners.begin(), corners.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

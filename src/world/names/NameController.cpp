@@ -20,7 +20,6 @@ void NameController::Start() {
 }
 
 void NameController::PickRandomFlag() {
-    if (!gameplayManager) ThrowNullReference("GameplayManager");
     const auto& flags = gameplayManager->flagIcons;
     // With no flags loaded the tag keeps the flag its template shows.
     if (flags.empty()) return;

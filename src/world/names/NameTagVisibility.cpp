@@ -11,7 +11,6 @@ void NameTagVisibility::Start() {
 }
 
 void NameTagVisibility::LateUpdate() {
-    if (!gameplayManager) ThrowNullReference("GameplayManager");
     const GameState state = gameplayManager->gameState;
     Show(state == GameState::MainMenu || state == GameState::Bonus);
 }

@@ -1,4 +1,4 @@
-#include "ui/HtmlColor.h"
+#include "platform/core/HtmlColor.h"
 
 namespace {
 int HexDigit(char c) {
@@ -9,16 +9,16 @@ int HexDigit(char c) {
 }
 } // namespace
 
-bool HtmlColor::TryParse(std::string_view code, glm::vec4& colour) {
+bool HtmlColor::TryParse(std::string_view code, glm::vec4& colour, Forms forms) {
     colour = FAILURE_VALUE;
     if (code.empty() || code.front() != '#') return false;
     const std::string_view digits = code.substr(1);
     const size_t n = digits.size();
-    if (n != 3 && n != 4 && n != 6 && n != 8) return false;
+    const bool shortForm = n == 3 || n == 4;
+    if (n != 6 && n != 8 && !(shortForm && forms == Forms::LongAndShort)) return false;
     for (char c : digits)
         if (HexDigit(c) < 0) return false;
     // Short forms repeat each digit: #F80 is #FF8800.
-    const bool shortForm = n <= 4;
     const size_t channels = shortForm ? n : n / 2;
     glm::vec4 parsed(1.0f);
     for (size_t i = 0; i < channels; ++i) {

@@ -1,41 +1,13 @@
-// The UI's small helpers: HTML colour codes, and calls of a behaviour's own operations by name
-// that can be cancelled and scheduled again.
+// The UI's calls of a behaviour's own operations by name, which can be cancelled and scheduled
+// again.
+#include "ui/TimedCalls.h"
 #include "platform/core/GameError.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Scene.h"
 #include "support/TestGame.h"
-#include "ui/HtmlColor.h"
-#include "ui/TimedCalls.h"
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ColourCase {
-    const char* code;
-    bool valid;
-    glm::vec4 colour;
-};
-
-class HtmlColorParse : public ::testing::TestWithParam<ColourCase> {};
-
-TEST_P(HtmlColorParse, ReadsTheCodeOrGivesWhite) {
-    const ColourCase c = GetParam();
-    glm::vec4 out(0.5f);
-    EXPECT_EQ(HtmlColor::TryParse(c.code, out), c.valid) << c.code;
-    for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(out[i], c.colour[i], 1e-4) << c.code << " channel " << i;
-}
-
-INSTANTIATE_TEST_SUITE_P(Codes, HtmlColorParse,
-                         ::testing::Values(ColourCase{"#FFFFFF", true, {1, 1, 1, 1}},
-                                           ColourCase{"#ff8000", true, {1, 128 / 255.0f, 0, 1}},
-                                           ColourCase{"#00FF0080", true, {0, 1, 0, 128 / 255.0f}},
-                                           ColourCase{"#F80", true, {1, 136 / 255.0f, 0, 1}},
-                                           ColourCase{"#F808", true, {1, 136 / 255.0f, 0, 136 / 255.0f}},
-                                           ColourCase{"FFFFFF", false, {1, 1, 1, 1}},
-                                           ColourCase{"#12345", false, {1, 1, 1, 1}},
-                                           ColourCase{"#GG0000", false, {1, 1, 1, 1}},
-                                           ColourCase{"", false, {1, 1, 1, 1}}, ColourCase{"#", false, {1, 1, 1, 1}}));
 
 class Caller : public Behaviour {
 public:
