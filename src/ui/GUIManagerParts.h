@@ -1,6 +1,6 @@
 #pragma once
-// What the sources of the UI manager share: a graphic's fade, a scene manager that must be
-// there, a child's component found by name, and the keys of the manager's timed calls.
+// What the sources of the UI manager share: a graphic's fade, a child's component found by
+// name, and the keys of the manager's timed calls.
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Graphic.h"
