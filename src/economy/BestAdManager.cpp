@@ -9,7 +9,6 @@
 #include "platform/core/GameError.h"
 #include "platform/scene/Scene.h"
 #include "player/CharEquipment.h"
-#include "ui/GUIManager.h"
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -45,12 +44,16 @@ void BestAdManager::ShowRewardedWith(RewardedContext context, bool isWin) {
     RewardedCompleted();
 }
 
-int BestAdManager::MultipliedExtraCoins() const {
-    const GameplayManager* gameplay = gameplayManager ? gameplayManager : RootManager::gameplayManager;
-    const GUIManager* ui = uiManager ? uiManager : RootManager::uiManager;
-    if (!gameplay || !ui) throw NullReferenceError("a coin multiplier needs the GameplayManager and the GUIManager");
-    const double extra = static_cast<double>(gameplay->numCoins) * std::max(1.0f, gameplay->bonusMultiplier) *
-                         std::max(1.0f, ui->extraMultiplierAmount - 1);
+GameplayManager& BestAdManager::Session() const {
+    GameplayManager* gameplay = gameplayManager ? gameplayManager : RootManager::gameplayManager;
+    if (!gameplay) throw NullReferenceError("the scene has no GameplayManager");
+    return *gameplay;
+}
+
+int BestAdManager::MultipliedExtraCoins(float chosenMultiplier) const {
+    const GameplayManager& gameplay = Session();
+    const double extra = static_cast<double>(gameplay.numCoins) * std::max(1.0f, gameplay.bonusMultiplier) *
+                         std::max(1.0f, chosenMultiplier - 1);
     return static_cast<int>(std::trunc(extra));
 }
 
@@ -61,10 +64,10 @@ void BestAdManager::RewardedCompleted() {
         if (currentShopItem && shopManager) shopManager->ItemBought(*currentShopItem, false);
         break;
     case RewardedContext::MultiplyCoin: {
-        const int extra = MultipliedExtraCoins();
+        const float chosen = Session().EndFlow().ChosenMultiplier();
+        const int extra = MultipliedExtraCoins(chosen);
         PlayerPreferences::Instance().AddCoin(extra);
-        GetScene().GetTrace().Event("multiplier",
-                                    {{"value", uiManager->extraMultiplierAmount}, {"coins_added", extra}});
+        GetScene().GetTrace().Event("multiplier", {{"value", chosen}, {"coins_added", extra}});
         break;
     }
     case RewardedContext::ClaimItem:
@@ -73,11 +76,10 @@ void BestAdManager::RewardedCompleted() {
     case RewardedContext::LoseBenefit:
     case RewardedContext::None: break;
     }
+    // The end screen's offers end the level.
     if (context == RewardedContext::ClaimItem || context == RewardedContext::MultiplyCoin ||
-        context == RewardedContext::LoseBenefit) {
-        if (!uiManager) throw NullReferenceError("the scene has no GUIManager");
-        uiManager->RewardedAdCompleted(context, isCurrentLevelWin);
-    }
+        context == RewardedContext::LoseBenefit)
+        Session().EndFlow().OfferCompleted(context, isCurrentLevelWin);
     if (levelManager) lastRewardedLevel = levelManager->currentLevel;
     currentRewardedContext = RewardedContext::None;
     currentShopItem.reset();
@@ -90,8 +92,7 @@ void BestAdManager::LevelCompleted(bool isWin) {
 }
 
 void BestAdManager::InterstitialCompleted() {
-    if (!uiManager) throw NullReferenceError("the scene has no GUIManager");
-    uiManager->InterstitialAdCompleted(isCurrentLevelWin);
+    Session().EndFlow().PlainExitCompleted(isCurrentLevelWin);
 }
 
 void BestAdManager::LoadCurrentUnlockItem() {
