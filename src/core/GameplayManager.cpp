@@ -124,6 +124,7 @@ void GameplayManager::SetupGame(int levelNumber) {
                                     {"cops", cops},
                                     {"finish_z", finishLine->GetTransform().GetPosition().z}});
     }
+    endFlow.LevelBuilt();
 }
 
 float GameplayManager::SpacingOf(int levelNumber) {
@@ -222,16 +223,6 @@ void GameplayManager::SetGameState(GameState state) {
         trace.Event("game_state", {{"from", GameStateName(from)}, {"to", GameStateName(state)}});
 }
 
-void GameplayManager::StartGame() {
-    if (gameState != GameState::MainMenu || uiManager->guiActiveState != UIState::MainMenu || uiManager->_isTransition)
-        return;
-    GetScene().GetTrace().Event("start");
-    levelManager->OnLevelStart();
-    audioManager->OnLevelStart();
-    SetGameState(GameState::InGame);
-    uiManager->SetUIState(UIState::InGame);
-}
-
 void GameplayManager::GainCoin(glm::vec3, int amount) {
     numCoins += amount;
     // Saved before anything is shown, so a fault in the coin flight can never lose stolen coins.
@@ -262,8 +253,9 @@ void GameplayManager::HoverText(const std::string& text, Transform* spawnOn, flo
     });
 }
 
-void GameplayManager::RunWinStage() {
-    if (gameState != GameState::InGame) return;
+// The finish line: everyone stops and sulks, confetti falls, and the win camera watches the thief
+// run straight on.
+void GameplayManager::PlayWinStage() {
     for (const Ref<Bot>& bot : bots) {
         bot->botState = BotState::Lose;
         bot->Angry();
@@ -275,10 +267,9 @@ void GameplayManager::RunWinStage() {
     HideHitPoints();
     SwitchCameraTo(CameraState::Win);
     audioManager->PlaySfx("LevelSuccess", 1, false, 0.5f);
-    animManager->CallAfter([this] { WinFollowUp(); }, WIN_FOLLOW_UP_SECONDS);
 }
 
-void GameplayManager::WinFollowUp() {
+void GameplayManager::DanceForTheCamera() {
     // The thief stops where the win run took him and dances for the camera.
     playerRigidbody->SetConstraints(RigidbodyConstraints::FreezeAll);
     playerRigidbody->SetVelocity(glm::vec3(0.0f));
@@ -291,19 +282,10 @@ void GameplayManager::WinFollowUp() {
         thief.LookAt(target);
     }
     animator->SetAnimation(AnimationType::Dance, -1, true, false, false, 0);
-
-    const std::optional<ShopItem>& unlockItem = adManager->currentUnlockItem;
-    float fillPercentStart = 0;
-    if (unlockItem) {
-        fillPercentStart = static_cast<float>(adManager->currentUnlockProgress) / 100.0f;
-        if (fillPercentStart >= 1) fillPercentStart -= 0.2f;
-    }
-    uiManager->SetUIState(UIState::SuccessLevel, false, numCoins, bonusMultiplier, "SKIP LEVEL?", "RETRY", true,
-                          unlockItem.has_value(), fillPercentStart, 0, unlockItem);
 }
 
-void GameplayManager::Die(DeathCause cause) {
-    if (gameState != GameState::InGame) return;
+// A death: the street cheers, the thief falls and tumbles, and the lose camera looks on.
+void GameplayManager::PlayDeathStage(DeathCause cause) {
     for (const Ref<Bot>& bot : bots)
         bot->botState = BotState::Win;
     // He falls and tumbles freely.
@@ -318,7 +300,6 @@ void GameplayManager::Die(DeathCause cause) {
     HideHitPoints();
     SwitchCameraTo(CameraState::Lose);
     animator->SetAnimation(AnimationType::Death, -1, true, false, false, 0);
-    animManager->CallAfter([this] { DeathFollowUp(); }, DEATH_FOLLOW_UP_SECONDS);
 }
 
 void GameplayManager::HapticImpact() const {
@@ -329,11 +310,6 @@ void GameplayManager::HideHitPoints() {
     // The end views show the thief, not his bars floating over him.
     if (CharMovement* m = movement.TryGet())
         if (GameObject* bars = m->charHpObj.TryGet()) bars->SetActive(false);
-}
-
-void GameplayManager::DeathFollowUp() {
-    audioManager->PlaySfx("LevelFail", 1, false, 0.5f);
-    uiManager->SetUIState(UIState::FailLevel);
 }
 
 void GameplayManager::EndSession() {

@@ -7,6 +7,7 @@
 #include "core/CameraState.h"
 #include "core/DeathCause.h"
 #include "core/GameState.h"
+#include "core/LevelEndFlow.h"
 #include "core/MorvikBehaviour.h"
 #include <glm/glm.hpp>
 #include <map>
@@ -69,15 +70,15 @@ public:
     // Builds the level from template number `level` (the state stays as it is).
     void SetupGame(int level);
     // Starts play: only from the main menu with no UI transition running, so repeated taps start once.
-    void StartGame();
+    void StartGame() { endFlow.StartPlay(); }
     // Stolen coins: counted for the level and saved at once.
     void GainCoin(glm::vec3 pos, int amount);
     // A label that fades in, rises by one unit and fades out over `duration`, then goes.
     void HoverText(const std::string& text, Transform* spawnOn, float duration);
     // The finish line: only during play.
-    void RunWinStage();
+    void RunWinStage() { endFlow.RunWinStage(); }
     // The thief dies: only during play; `cause` is what the trace reports.
-    void Die(DeathCause cause = DeathCause::HitPoints);
+    void Die(DeathCause cause = DeathCause::HitPoints) { endFlow.Die(cause); }
     // Leaves the end screen: banks the bonus and destroys the level and the thief.
     void EndSession();
     void SpawnVfx(const std::string& key, glm::vec3 pos, float duration, Transform* parent);
@@ -90,6 +91,10 @@ public:
 
     // How many of `bots` are cops.
     int CopCount() const;
+
+    // The end of the level: its steps, its outcome and the multiplier chosen on its screen.
+    LevelEndFlow& EndFlow() { return endFlow; }
+    const LevelEndFlow& EndFlow() const { return endFlow; }
 
 protected:
     void Awake() override;
@@ -105,8 +110,6 @@ private:
     static constexpr float COUPLE_CHANCE = 0.3f; // cumulative with the cop's
     static constexpr float PATROL_CHANCE = 0.35f;
     static constexpr float ROW_GAP_MIN = 3;
-    static constexpr float WIN_FOLLOW_UP_SECONDS = 4;
-    static constexpr float DEATH_FOLLOW_UP_SECONDS = 2;
     static constexpr int THIEF_TRACE_EVERY = 10; // frames
 
     void LoadResources();
@@ -116,10 +119,15 @@ private:
     Bot& CreateBot(glm::vec3 pos, bool isCouple, bool isCop);
     void BindCameraTo(Transform& owner);
     void SwitchCameraTo(CameraState state);
-    void WinFollowUp();
-    void DeathFollowUp();
+    // The work of the flow's steps; the flow decides when.
+    friend class LevelEndFlow;
+    void PlayWinStage();
+    void DanceForTheCamera();
+    void PlayDeathStage(DeathCause cause);
     void HideHitPoints();
     static float SpacingOf(int level);
     void TraceThief();
     void TraceCoins();
+
+    LevelEndFlow endFlow{*this};
 };

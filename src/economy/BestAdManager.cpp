@@ -9,7 +9,6 @@
 #include "platform/core/GameError.h"
 #include "platform/scene/Scene.h"
 #include "player/CharEquipment.h"
-#include "ui/GUIManager.h"
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -45,11 +44,14 @@ void BestAdManager::ShowRewardedWith(RewardedContext context, bool isWin) {
     RewardedCompleted();
 }
 
-int BestAdManager::MultipliedExtraCoins() const {
-    const GameplayManager* gameplay = &*gameplayManager;
-    const GUIManager* ui = &*uiManager;
-    const double extra = static_cast<double>(gameplay->numCoins) * std::max(1.0f, gameplay->bonusMultiplier) *
-                         std::max(1.0f, ui->extraMultiplierAmount - 1);
+GameplayManager& BestAdManager::Session() const {
+    return gameplayManager ? *gameplayManager : *RootManager::gameplayManager;
+}
+
+int BestAdManager::MultipliedExtraCoins(float chosenMultiplier) const {
+    const GameplayManager& gameplay = Session();
+    const double extra = static_cast<double>(gameplay.numCoins) * std::max(1.0f, gameplay.bonusMultiplier) *
+                         std::max(1.0f, chosenMultiplier - 1);
     return static_cast<int>(std::trunc(extra));
 }
 
@@ -60,10 +62,10 @@ void BestAdManager::RewardedCompleted() {
         if (currentShopItem && shopManager) shopManager->ItemBought(*currentShopItem, false);
         break;
     case RewardedContext::MultiplyCoin: {
-        const int extra = MultipliedExtraCoins();
+        const float chosen = Session().EndFlow().ChosenMultiplier();
+        const int extra = MultipliedExtraCoins(chosen);
         PlayerPreferences::Instance().AddCoin(extra);
-        GetScene().GetTrace().Event("multiplier",
-                                    {{"value", uiManager->extraMultiplierAmount}, {"coins_added", extra}});
+        GetScene().GetTrace().Event("multiplier", {{"value", chosen}, {"coins_added", extra}});
         break;
     }
     case RewardedContext::ClaimItem:
@@ -72,10 +74,10 @@ void BestAdManager::RewardedCompleted() {
     case RewardedContext::LoseBenefit:
     case RewardedContext::None: break;
     }
+    // The end screen's offers end the level.
     if (context == RewardedContext::ClaimItem || context == RewardedContext::MultiplyCoin ||
-        context == RewardedContext::LoseBenefit) {
-        uiManager->RewardedAdCompleted(context, isCurrentLevelWin);
-    }
+        context == RewardedContext::LoseBenefit)
+        Session().EndFlow().OfferCompleted(context, isCurrentLevelWin);
     if (levelManager) lastRewardedLevel = levelManager->currentLevel;
     currentRewardedContext = RewardedContext::None;
     currentShopItem.reset();
@@ -88,7 +90,7 @@ void BestAdManager::LevelCompleted(bool isWin) {
 }
 
 void BestAdManager::InterstitialCompleted() {
-    uiManager->InterstitialAdCompleted(isCurrentLevelWin);
+    Session().EndFlow().PlainExitCompleted(isCurrentLevelWin);
 }
 
 void BestAdManager::LoadCurrentUnlockItem() {

@@ -2,7 +2,7 @@
 // Offers and the progress toward the next reward item.
 //
 // Offers are switched off in this game: nothing is shown, every request is granted within the
-// call that made it, and the completion goes to the UI manager, which ends the level. The
+// call that made it, and the completion goes to the level's flow, which ends the level. The
 // reward item is the first locked coin item of the catalogue; every counted win brings it 20
 // percent closer.
 #include "core/MorvikBehaviour.h"
@@ -44,6 +44,8 @@ protected:
     void Start() override;
 
 private:
+    // The session controller, which holds the level's flow and its coins.
+    GameplayManager& Session() const;
     // The coins a MultiplyCoin grant adds on top of the level's, already saved.
-    int MultipliedExtraCoins() const;
+    int MultipliedExtraCoins(float chosenMultiplier) const;
 };

@@ -117,18 +117,18 @@ void EndLevelUIController::InitEndLevelUI(EndScreen screenType, int setLevelColl
                                           const std::string& optionalInterstitialLoseText, bool setUsingRewardSlider,
                                           bool setUsingFillObject, float setFillPercentStart, float setFillPercentEnd,
                                           std::optional<ShopItem> setFillObject) {
+    InitEndLevelUI(screenType, LevelOutcome{setLevelCollectedAmount, setLevelMultiplierAmount, optionalRewardedLoseText,
+                                            optionalInterstitialLoseText, setUsingRewardSlider, setUsingFillObject,
+                                            setFillPercentStart, setFillPercentEnd, std::move(setFillObject)});
+}
+
+void EndLevelUIController::InitEndLevelUI(EndScreen screenType, const LevelOutcome& openWith) {
     // 1-3. Kept as passed; the reward-item fill stays hidden whatever they say.
     LoadManagers();
     activeScreen = screenType;
-    levelCollectedAmount = static_cast<float>(setLevelCollectedAmount);
-    rewardedLoseText = optionalRewardedLoseText;
-    interstitialLoseText = optionalInterstitialLoseText;
-    usingRewardSlider = setUsingRewardSlider;
-    usingFillObject = setUsingFillObject;
-    fillPercentStart = setFillPercentStart;
-    fillPercentEnd = setFillPercentEnd;
-    fillObject = std::move(setFillObject);
-    const float multiplier = setLevelMultiplierAmount;
+    outcome = openWith;
+    levelCollectedAmount = static_cast<float>(outcome.collectedCoinAmount);
+    const float multiplier = outcome.multiplierAmount;
 
     // 4. No video icons: captions centred, the interstitial button gone for good.
     if (GameObject* group = winRewardedButtonParent.TryGet())
@@ -202,7 +202,7 @@ void EndLevelUIController::InitSuccessScreen() {
     Show(winInterstitialButtonParent, true);
 
     // 7. The slider, unless a full reward fill would take its place.
-    if (usingRewardSlider && fillPercentEnd < 1) InitRewardSlider();
+    if (outcome.usingRewardSlider && outcome.fillPercentEnd < 1) InitRewardSlider();
 }
 
 void EndLevelUIController::InitFailScreen() {
@@ -220,8 +220,8 @@ void EndLevelUIController::InitFailScreen() {
     Tweens::LocalMoveY(footer, footer.GetLocalPosition().y + FailFooterRise, 0);
 
     // 4. Both captions read the retry text.
-    loseRewardedButtonText->SetText(interstitialLoseText);
-    loseInterstitialButtonText->SetText(interstitialLoseText);
+    loseRewardedButtonText->SetText(outcome.interstitialLoseText);
+    loseInterstitialButtonText->SetText(outcome.interstitialLoseText);
 
     // 5-6. Only the fail form's parts show.
     HideFillAndSlider();
@@ -359,7 +359,7 @@ void EndLevelUIController::RewardedButtonOnClick() {
                 extraMultiplierAmount = zone == sliderRed.TryGet()      ? redMultiplier
                                         : zone == sliderYellow.TryGet() ? yellowMultiplier
                                                                         : greenMultiplier;
-                uiManager->extraMultiplierAmount = extraMultiplierAmount;
+                gameplayManager->EndFlow().ChooseMultiplier(extraMultiplierAmount);
             }
             sliderTween = Tween();
             Tweens::Kill(sliderArrow->GetGameObject().GetTransform());

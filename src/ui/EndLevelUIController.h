@@ -6,6 +6,7 @@
 // Success: the level's coins and a multiplier slider whose arrow swings over red, yellow and
 // green zones; a press freezes it and takes the zone's multiplier. Fail: a "RETRY" button whose
 // countdown bar presses it by itself. Either press goes to the offers, granted at once.
+#include "core/LevelEndFlow.h"
 #include "core/MorvikBehaviour.h"
 #include "core/UIState.h"
 #include "economy/ShopItem.h"
@@ -63,14 +64,10 @@ public:
     float extraMultiplierAmount = 0; // the chosen zone's multiplier; 0 until chosen
     EndScreen activeScreen = EndScreen::Success;
     // What the screen was opened with; of the reward fill only its end counts (it gates the slider).
-    std::string rewardedLoseText;
-    std::string interstitialLoseText;
-    bool usingRewardSlider = true;
-    bool usingFillObject = true;
-    float fillPercentStart = 0;
-    float fillPercentEnd = 0.2f;
-    std::optional<ShopItem> fillObject;
+    LevelOutcome outcome;
 
+    void InitEndLevelUI(EndScreen screenType, const LevelOutcome& openWith);
+    // The same with the outcome's values one by one; these defaults are the screen's own.
     void InitEndLevelUI(EndScreen screenType, int setLevelCollectedAmount = 1, float setLevelMultiplierAmount = 1,
                         const std::string& optionalRewardedLoseText = "REVIVE",
                         const std::string& optionalInterstitialLoseText = "RETRY", bool setUsingRewardSlider = true,

@@ -1,12 +1,11 @@
 // The UI manager's engine hooks, its state changes with the end screen, the shop relays, the
-// player and the offer results. Its other sections have their own sources: GUIMainMenuModules,
-// GUIOverlays (pop-up, transition overlay, tap hint), GUIHudSections and GUICoinCounter.
+// player, and the offer results it hands to the level's flow. Its other sections have their own sources:
+// GUIMainMenuModules, GUIOverlays (pop-up, transition overlay, tap hint), GUIHudSections and GUICoinCounter.
 #include "ui/GUIManager.h"
 
 #include "audio/AudioManager.h"
 #include "core/AnimationManager.h"
 #include "core/GameplayManager.h"
-#include "core/LevelManager.h"
 #include "core/ResourceLoader.h"
 #include "core/RootManager.h"
 #include "economy/PlayerPreferences.h"
@@ -102,6 +101,13 @@ void GUIManager::SetUIState(UIState uiState, bool delayBeforeTransition, int col
                             float multiplierAmount, const std::string& rewardedLoseText,
                             const std::string& interstitialLoseText, bool usingRewardSlider, bool usingFillObject,
                             float fillPercentStart, float fillPercentEnd, std::optional<ShopItem> fillObject) {
+    SetUIState(uiState, delayBeforeTransition,
+               LevelOutcome{collectedCoinAmount, multiplierAmount, rewardedLoseText, interstitialLoseText,
+                            usingRewardSlider, usingFillObject, fillPercentStart, fillPercentEnd,
+                            std::move(fillObject)});
+}
+
+void GUIManager::SetUIState(UIState uiState, bool delayBeforeTransition, const LevelOutcome& outcome) {
     if (_isTransition) return;
     _currentLevel = PlayerPreferences::Instance().GetLevel();
 
@@ -131,9 +137,7 @@ void GUIManager::SetUIState(UIState uiState, bool delayBeforeTransition, int col
     case UIState::FailLevel:
     case UIState::SuccessLevel:
         KillLevelProgressSection();
-        EndLevelUI(uiState == UIState::FailLevel ? EndScreen::Fail : EndScreen::Success, collectedCoinAmount,
-                   multiplierAmount, rewardedLoseText, interstitialLoseText, usingRewardSlider, usingFillObject,
-                   fillPercentStart, fillPercentEnd, std::move(fillObject));
+        EndLevelUI(uiState == UIState::FailLevel ? EndScreen::Fail : EndScreen::Success, outcome);
         break;
     default:
         throw ArgumentOutOfRangeError("uiState: " + std::to_string(static_cast<int>(uiState)) + " (" +
@@ -181,10 +185,7 @@ void GUIManager::UIStateOverride(UIState uistate, GameState gamestate) {
     ChangeState(uistate);
 }
 
-void GUIManager::EndLevelUI(EndScreen screenType, int collectedCoinAmount, float multiplierAmount,
-                            const std::string& rewardedLoseText, const std::string& interstitialLoseText,
-                            bool usingRewardSlider, bool usingFillObject, float fillPercentStart, float fillPercentEnd,
-                            std::optional<ShopItem> fillObject) {
+void GUIManager::EndLevelUI(EndScreen screenType, const LevelOutcome& outcome) {
     ChangeState(screenType == EndScreen::Fail ? UIState::FailLevel : UIState::SuccessLevel);
     // Until the end screen's template is set on the canvas there is no screen to show.
     if (!endLevelUIPrefab) return;
@@ -192,9 +193,7 @@ void GUIManager::EndLevelUI(EndScreen screenType, int collectedCoinAmount, float
     EndLevelUIController* controller = screen.GetComponent<EndLevelUIController>();
     if (!controller) throw NullReferenceError("the end screen template has no EndLevelUIController at its root");
     endLevelUi = controller;
-    controller->InitEndLevelUI(screenType, collectedCoinAmount, multiplierAmount, rewardedLoseText,
-                               interstitialLoseText, usingRewardSlider, usingFillObject, fillPercentStart,
-                               fillPercentEnd, std::move(fillObject));
+    controller->InitEndLevelUI(screenType, outcome);
 }
 
 void GUIManager::KillEndLevelUI() {
@@ -238,32 +237,11 @@ void GUIManager::SetPlayerName(const std::string& name) {
 // --- offer results ----------------------------------------------------------------------------
 
 void GUIManager::RewardedAdCompleted(RewardedContext context, bool isWin) {
-    float delay = AdCompletedDelay;
-    if (context == RewardedContext::MultiplyCoin) {
-        endLevelUi->RunMultiplyCoinAnimation();
-        // Coins flying to the counter get time to land before the menu returns.
-        delay = gameplayManager->numCoins == 0 ? AdCompletedDelay : MultiplyCoinDelay;
-    }
-    EndLevelAfterOffer(delay, isWin, context != RewardedContext::ClaimItem);
+    gameplayManager->EndFlow().OfferCompleted(context, isWin);
 }
 
 void GUIManager::InterstitialAdCompleted(bool isWin) {
-    EndLevelAfterOffer(AdCompletedDelay, isWin, true);
-}
-
-void GUIManager::EndLevelAfterOffer(float delay, bool isWin, bool increaseUnlockProgress) {
-    animManager->CallAfter(
-        [this, isWin, increaseUnlockProgress] {
-            // The result is recorded first, so that the main menu's level boxes show the
-            // level the next tap plays; the next level is built a frame later either way.
-            LevelManager& levels = *levelManager;
-            if (isWin)
-                levels.OnLevelSuccess(increaseUnlockProgress);
-            else
-                levels.OnLevelFail();
-            endLevelUi->EndCurrentLevel();
-        },
-        delay);
+    gameplayManager->EndFlow().PlainExitCompleted(isWin);
 }
 
 // --- helpers ----------------------------------------------------------------------------------

@@ -3,9 +3,10 @@
 // in-game HUD, fail and success screens), the main menu's modules (sound and haptic toggles,
 // shop button), the HUD sections (level boxes, level progress, controls hint), the coin
 // counter with its flying coins, the floating amount, the pop text and the dim panel, the
-// pop-up dialog, the transition overlay and the tap hint, and the hand-over from completed
-// offers to the end screen and the level manager.
+// pop-up dialog, the transition overlay and the tap hint. The end of a level, from the end
+// screen to the next level, is the session's LevelEndFlow; the screens are made here.
 #include "core/GameState.h"
+#include "core/LevelEndFlow.h"
 #include "core/MorvikBehaviour.h"
 #include "core/UIState.h"
 #include "economy/ShopItem.h"
@@ -52,13 +53,14 @@ public:
     Ref<GameObject> tapTapObj;
     Ref<GameObject> enterPlayerName; // stays empty: player names are off
     std::map<std::string, std::shared_ptr<Template>> UIModules;
-    float extraMultiplierAmount = 0; // the multiplier the success screen's slider stopped on
     bool isHapticOn = true;
     bool isAudioOn = true;
     Ref<Button> hapticButton;
     Ref<Button> muteButton;
 
-    // The one entry of state changes. Arguments 3 to 11 go on to the end screen unchanged.
+    // The one entry of state changes. The outcome goes on to the end screen unchanged.
+    void SetUIState(UIState uiState, bool delayBeforeTransition, const LevelOutcome& outcome);
+    // The same with the outcome's values one by one, in the struct's order.
     void SetUIState(UIState uiState, bool delayBeforeTransition = false, int collectedCoinAmount = 1,
                     float multiplierAmount = 1.0f, const std::string& rewardedLoseText = "SKIP LEVEL?",
                     const std::string& interstitialLoseText = "RETRY", bool usingRewardSlider = true,
@@ -67,10 +69,7 @@ public:
     // Sets both states at once, with no transition (the pop-up suspends and restores them).
     void UIStateOverride(UIState uistate, GameState gamestate);
 
-    void EndLevelUI(EndScreen screenType, int collectedCoinAmount, float multiplierAmount,
-                    const std::string& rewardedLoseText, const std::string& interstitialLoseText,
-                    bool usingRewardSlider, bool usingFillObject, float fillPercentStart, float fillPercentEnd,
-                    std::optional<ShopItem> fillObject);
+    void EndLevelUI(EndScreen screenType, const LevelOutcome& outcome);
     void KillEndLevelUI();
 
     void LoadModules();
@@ -97,7 +96,7 @@ public:
     void SetPlayer(Transform* player);
     void SetPlayerName(const std::string& name);
 
-    // Offer results: end the level and let the level manager record it.
+    // Offer results: the level's flow ends the level and has it recorded.
     void RewardedAdCompleted(RewardedContext context, bool isWin);
     void InterstitialAdCompleted(bool isWin);
 
@@ -207,17 +206,12 @@ private:
     // The transition overlay's whole show, in and out.
     static constexpr float TransitionDuration = 4.0f;
 
-    // Timings of the offer hand-over.
-    static constexpr float AdCompletedDelay = 0.2f;
-    static constexpr float MultiplyCoinDelay = 1.8f;
-
     // Deferred work of a state change, and the end of the main menu's transition.
     void RunDeferred(const Action& work);
     void BeginTransition(const Tween& shineFade);
     void EndTransition();
     // Every change of the UI state goes through here, so each one is traced.
     void ChangeState(UIState to);
-    void EndLevelAfterOffer(float delay, bool isWin, bool increaseUnlockProgress);
 
     GameObject& Child(GameObject& parent, const std::string& name) const;
     template <class T> T& ChildComponent(GameObject& parent, const std::string& name) const;

@@ -306,9 +306,9 @@ TEST_F(GameplayManagerTest, TheSuccessScreenStartsItsFillFromTheUnlockProgress) 
         gameplay->RunWinStage();
         Run(4.1);
         ASSERT_TRUE(gui->endLevelUi);
-        EXPECT_NEAR(gui->endLevelUi->fillPercentStart, c.fillStart, 1e-5f) << "progress " << c.progress;
-        EXPECT_EQ(gui->endLevelUi->usingFillObject, c.hasItem);
-        EXPECT_EQ(gui->endLevelUi->fillPercentEnd, 0.0f);
+        EXPECT_NEAR(gui->endLevelUi->outcome.fillPercentStart, c.fillStart, 1e-5f) << "progress " << c.progress;
+        EXPECT_EQ(gui->endLevelUi->outcome.usingFillObject, c.hasItem);
+        EXPECT_EQ(gui->endLevelUi->outcome.fillPercentEnd, 0.0f);
         // Back to the menu with a fresh level, as leaving the end screen does.
         gui->endLevelUi->EndCurrentLevel();
         Frame();

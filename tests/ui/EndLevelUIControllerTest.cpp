@@ -77,7 +77,7 @@ TEST_P(EndLevelZones, TheZoneAtAnElapsedFractionSetsTheAmountAndDimsWhereItTouch
     EXPECT_EQ(screen.winRewardedButtonText->GetText(), std::to_string(static_cast<int>(c.multiplier * 100)));
     screen.rewardedButton->Press();
     EXPECT_FLOAT_EQ(screen.extraMultiplierAmount, c.multiplier);
-    EXPECT_FLOAT_EQ(gui->extraMultiplierAmount, c.multiplier);
+    EXPECT_FLOAT_EQ(gameplay->EndFlow().ChosenMultiplier(), c.multiplier);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,12 +152,12 @@ TEST_F(EndLevelScreen, AWinWithNoCoinsShowsZeroAndFliesNoCoin) {
 }
 
 TEST_F(EndLevelScreen, APressBeforeTheArrowsFirstUpdatePaysRed) {
-    gui->extraMultiplierAmount = 5; // what an earlier screen chose
+    gameplay->EndFlow().ChooseMultiplier(5); // what an earlier screen chose
     EndLevelUIController& screen = Open(UIState::SuccessLevel, 100);
     ASSERT_TRUE(screen.multiplierSliderParent->IsActiveSelf());
     screen.rewardedButton->Press(); // the arrow has not moved yet
     EXPECT_FLOAT_EQ(screen.extraMultiplierAmount, 2);
-    EXPECT_FLOAT_EQ(gui->extraMultiplierAmount, 2);
+    EXPECT_FLOAT_EQ(gameplay->EndFlow().ChosenMultiplier(), 2);
     ASSERT_EQ(Multipliers().size(), 1u);
     EXPECT_EQ(Multipliers()[0]["coins_added"], 100);
     EXPECT_EQ(screen.winRewardedButtonText->GetText(), "200");

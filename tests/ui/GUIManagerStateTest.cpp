@@ -115,11 +115,11 @@ TEST_F(GUIManagerState, EndScreensOpenAtOnceWithTheArgumentsAndCloseWithTheMainM
     EXPECT_EQ(screen->GetTransform().GetParent(), &gui->GetTransform());
     EXPECT_EQ(screen->activeScreen, EndScreen::Success);
     EXPECT_FLOAT_EQ(screen->levelCollectedAmount, 120);
-    EXPECT_FALSE(screen->usingFillObject);
-    EXPECT_FLOAT_EQ(screen->fillPercentStart, 0.4f);
-    EXPECT_FLOAT_EQ(screen->fillPercentEnd, 0.0f);
-    ASSERT_TRUE(screen->fillObject.has_value());
-    EXPECT_EQ(*screen->fillObject, ShopItem(3, ItemType::Skin));
+    EXPECT_FALSE(screen->outcome.usingFillObject);
+    EXPECT_FLOAT_EQ(screen->outcome.fillPercentStart, 0.4f);
+    EXPECT_FLOAT_EQ(screen->outcome.fillPercentEnd, 0.0f);
+    ASSERT_TRUE(screen->outcome.fillObject.has_value());
+    EXPECT_EQ(*screen->outcome.fillObject, ShopItem(3, ItemType::Skin));
     Run(0.6);
     EXPECT_FALSE(gui->LevelProgressSectionUi()->IsActiveSelf());
 
@@ -137,9 +137,9 @@ TEST_F(GUIManagerState, EndScreensOpenAtOnceWithTheArgumentsAndCloseWithTheMainM
     ASSERT_TRUE(gui->endLevelUi);
     EXPECT_EQ(gui->endLevelUi->activeScreen, EndScreen::Fail);
     EXPECT_FLOAT_EQ(gui->endLevelUi->levelCollectedAmount, 1);
-    EXPECT_EQ(gui->endLevelUi->rewardedLoseText, "SKIP LEVEL?");
-    EXPECT_FLOAT_EQ(gui->endLevelUi->fillPercentEnd, 0.2f);
-    EXPECT_FALSE(gui->endLevelUi->fillObject.has_value());
+    EXPECT_EQ(gui->endLevelUi->outcome.rewardedLoseText, "SKIP LEVEL?");
+    EXPECT_FLOAT_EQ(gui->endLevelUi->outcome.fillPercentEnd, 0.2f);
+    EXPECT_FALSE(gui->endLevelUi->outcome.fillObject.has_value());
 }
 
 TEST_F(GUIManagerState, ADelayedMainMenuShowsItsSectionsAQuarterSecondLater) {
