@@ -7,7 +7,7 @@
 #
 #   scripts/fuzz.sh [--seconds N] [--jobs N] [--parallel] [TARGET ...]
 #
-# Targets: input_script item_list rich_text template mesh material (default: all).
+# Targets: input_script item_list rich_text template mesh material garments (default: all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,7 +24,7 @@ while [ $# -gt 0 ]; do
     *) TARGETS+=("$1"); shift ;;
   esac
 done
-[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(input_script item_list rich_text template mesh material)
+[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(input_script item_list rich_text template mesh material garments)
 
 CLANG=$(command -v clang++-14 || true)
 if [ -z "$CLANG" ]; then

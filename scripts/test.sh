@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 # The house style first: it takes a second and fails before a long build.
 scripts/check-format.sh
+# The engine never includes the game, and its modules keep their order.
+python3 scripts/check-includes.py
 JOBS=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPP_SANITIZE=ON -DPP_BUILD_BENCH=ON >/dev/null
 cmake --build build/test -j "$JOBS"

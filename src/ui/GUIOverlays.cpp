@@ -1,6 +1,7 @@
 // The UI manager's pop-up dialog, transition overlay and tap hint.
 #include "ui/GUIManager.h"
 
+#include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "ui/PopUpController.h"

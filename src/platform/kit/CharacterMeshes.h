@@ -1,9 +1,9 @@
 #pragma once
-// The kit's generated meshes: the body of a preset and every style of clothing, hair, beard,
-// underwear and the thief's parts, built procedurally from the preset's avatar (joints) and body
-// profile (shape). Generation is deterministic and cached: every pedestrian wearing the same
-// style shares one mesh; colours come from the renderer's material, shading details from the
-// vertex colours (white shows the material's colour as it is).
+// The kit's generated meshes: the body of a preset and every garment of the asset data
+// (Characters/Garments: clothing, hair, beards, underwear and the thief's parts), built from the
+// preset's avatar (joints) and body profile (shape). Generation is deterministic and cached: every pedestrian wearing
+// the same style shares one mesh; colours come from the renderer's material, shading details from the vertex colours
+// (white shows the material's colour as it is).
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -20,8 +20,9 @@ public:
     // With `paintedEyes` false the head has no eyes: the character wears eyes of its own (Eye).
     static std::shared_ptr<Mesh> Body(const Avatar& avatar, const BodyProfile& profile, bool withHead, bool suit,
                                       bool paintedEyes = true);
-    // A piece by style name ("TShirt", "Jeans", "Cap", "Ponytail", "Backpack" …) for a renderer
-    // at `rendererOffset` from the character's root. Unknown styles are InvalidDataError.
+    // A piece by garment name ("TShirt", "Jeans", "Cap", "Ponytail", "Backpack" … as the garment
+    // file names them) for a renderer at `rendererOffset` from the character's root. Unknown
+    // styles are InvalidDataError.
     static std::shared_ptr<Mesh> Piece(const std::string& style, const Avatar& avatar, const BodyProfile& profile,
                                        const glm::vec3& rendererOffset = glm::vec3(0));
     static bool HasStyle(const std::string& style);

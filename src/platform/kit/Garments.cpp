@@ -190,6 +190,12 @@ private:
         }
     }
     void Unary() {
+        // Brackets and signs nest by recursion; a garment never needs more than a few.
+        if (++nesting > MAX_NESTING) Fail("too deeply nested");
+        struct Leave {
+            int& n;
+            ~Leave() { --n; }
+        } leave{nesting};
         if (Eat('-')) {
             Unary();
             Emit(Scalar::Node::Neg);
@@ -248,8 +254,10 @@ private:
 
     const std::string& text;
     const std::string& where;
+    static constexpr int MAX_NESTING = 32;
     bool sided, surface;
     size_t pos = 0;
+    int nesting = 0;
     Scalar out;
 };
 
@@ -353,14 +361,17 @@ public:
         if (!v.is_number()) Fail(std::string("\"") + key + "\" must be a number");
         return v.get<float>();
     }
+    // Counts of rings, sides and beads: a garment is a few hundred vertices, never millions.
+    static constexpr int MOST = 64;
     int Whole(const char* key, int fallback, int least) {
         if (!Has(key)) {
             if (fallback < least) Fail(std::string("needs \"") + key + "\"");
             return fallback;
         }
         const json& v = Get(key);
-        if (!v.is_number_integer() || v.get<int>() < least)
-            Fail(std::string("\"") + key + "\" must be a whole number of at least " + std::to_string(least));
+        if (!v.is_number_integer() || v.get<int64_t>() < least || v.get<int64_t>() > MOST)
+            Fail(std::string("\"") + key + "\" must be a whole number from " + std::to_string(least) + " to " +
+                 std::to_string(MOST));
         return v.get<int>();
     }
     bool Flag(const char* key, bool fallback) {
@@ -629,7 +640,8 @@ Solid ReadSolid(const json& j, const std::string& where, Side inherited) {
         ReadCaps(f, s, "none");
         if (!f.Has("rings")) f.Fail("needs \"rings\"");
         const json& rings = f.Get("rings");
-        if (!rings.is_array() || rings.size() < 2) f.Fail("\"rings\" must list at least two rings");
+        if (!rings.is_array() || rings.size() < 2 || rings.size() > Fields::MOST)
+            f.Fail("\"rings\" must list from two to " + std::to_string(Fields::MOST) + " rings");
         for (size_t i = 0; i < rings.size(); ++i) {
             Fields rf(rings[i], where + ", ring " + std::to_string(i + 1));
             rf.sided = f.sided;

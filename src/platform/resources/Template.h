@@ -10,6 +10,7 @@
 // Component fields sit beside "type" (and "enabled"). A reference to another object of the
 // same template is its path from the template's root ("" or "." for the root itself).
 // A child with "prefab" is an instance of another template, renamed and placed as the child says.
+#include "platform/scene/Instantiable.h"
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -23,7 +24,7 @@ class GameObject;
 class Transform;
 class Component;
 
-class Template {
+class Template : public Instantiable {
 public:
     // Parses and validates a template; `path` names it in every message.
     static std::shared_ptr<Template> FromJson(const nlohmann::json& json, const std::string& path);
@@ -36,7 +37,7 @@ public:
     const std::string& RootName() const { return root.name; }
 
     GameObject& Instantiate(Scene& scene, Transform* parent = nullptr, const glm::vec3* position = nullptr,
-                            const glm::quat* rotation = nullptr) const;
+                            const glm::quat* rotation = nullptr) const override;
 
     struct ComponentEntry {
         std::string type;

@@ -1,7 +1,7 @@
 #include "platform/scene/Scene.h"
 
-#include "platform/resources/Template.h"
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/Instantiable.h"
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -49,11 +49,11 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     return o;
 }
 
-GameObject& Scene::Instantiate(const Template& t, Transform* parent) {
+GameObject& Scene::Instantiate(const Instantiable& t, Transform* parent) {
     return t.Instantiate(*this, parent);
 }
 
-GameObject& Scene::Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation,
+GameObject& Scene::Instantiate(const Instantiable& t, const glm::vec3& position, const glm::quat& rotation,
                                Transform* parent) {
     return t.Instantiate(*this, parent, &position, &rotation);
 }

@@ -21,7 +21,7 @@
 #include <vector>
 
 class Behaviour;
-class Template;
+class Instantiable;
 
 class Scene {
 public:
@@ -42,9 +42,9 @@ public:
 
     // Objects.
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
-    GameObject& Instantiate(const Template& t, Transform* parent = nullptr);
+    GameObject& Instantiate(const Instantiable& t, Transform* parent = nullptr);
     // Placed at a world position and rotation, under `parent` when given.
-    GameObject& Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation,
+    GameObject& Instantiate(const Instantiable& t, const glm::vec3& position, const glm::quat& rotation,
                             Transform* parent = nullptr);
     // Marks the object and its subtree destroyed at once; memory goes at the end of the frame.
     void Destroy(GameObject& object, float delay = 0);

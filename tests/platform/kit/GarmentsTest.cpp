@@ -135,7 +135,7 @@ TEST(GarmentsTest, AGarmentFileThatCannotBeReadNamesTheGarmentAndTheFault) {
     };
     struct Case {
         const char* garment;
-        const char* solids;
+        std::string solids;
         const char* says;
     };
     const Case cases[] = {
@@ -158,7 +158,7 @@ TEST(GarmentsTest, AGarmentFileThatCannotBeReadNamesTheGarmentAndTheFault) {
         {"Pin", R"([{"solid": "box", "half": [0.1, 0.1, 0.1], "bone": "chest", "shade": -1}])", "negative"},
         {"Cup", R"([{"solid": "tube", "bone": "hand", "side": "right", "sides": 8,
                      "rings": [{"offset": [0, 0, 0], "rx": 0.1, "rz": 0.1}]}])",
-         "at least two rings"},
+         "from two to 64 rings"},
         {"Cup", R"([{"solid": "tube", "bone": "chest", "sides": 2, "rings": []}])", "\"sides\" must be a whole"},
         {"Cup", R"([{"solid": "tube", "bone": "chest", "sides": 8, "caps": "top",
                      "rings": [{"offset": [0, 0, 0], "rx": 0.1, "rz": 0.1}, {"offset": [0, 1, 0], "rx": 0.1, "rz": 0.1}]}])",
@@ -168,6 +168,11 @@ TEST(GarmentsTest, AGarmentFileThatCannotBeReadNamesTheGarmentAndTheFault) {
                      "to": 1, "rings": 3}]}])",
          "takes its side from its group"},
         {"Sleeve", R"([{"solid": "arm", "from": 0, "to": 1, "rings": 1}])", "\"rings\" must be a whole number"},
+        {"Sleeve", R"([{"solid": "arm", "from": 0, "to": 1, "rings": 100000}])", "from 2 to 64"},
+        {"Hat",
+         R"([{"solid": "dome", "radii": 0.1, "cut": ")" + std::string(200, '(') + "0" + std::string(200, ')') +
+             R"(", "bone": "head"}])",
+         "too deeply nested"},
         {"Loop", R"([{"solid": "garment", "name": "Loop"}])", "builds itself in"},
         {"Outfit", R"([{"solid": "garment", "name": "Toga"}])", "builds in \"Toga\", which is not a garment"},
         {"Empty", "[]", "garment \"Empty\": must be a non-empty list of solids"},
