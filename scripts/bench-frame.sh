@@ -51,12 +51,12 @@ headless() { # NAME FRAMES ARGS...
 }
 
 # Frames a second of a binary without --stats: the time of 2N frames less that of N, so the
-# launch cancels out.
+# launch cancels out. A difference under half a second is noise, not a measure: then 0.
 wall_fps() { # BINARY N
   local t1 t2
   t1=$( { /usr/bin/time -f %e taskset -c 0 "$1" --headless --autopilot --seed 13 --frames "$2" --save "$(store w1)" >/dev/null; } 2>&1 | tail -1)
   t2=$( { /usr/bin/time -f %e taskset -c 0 "$1" --headless --autopilot --seed 13 --frames $(( $2 * 2 )) --save "$(store w2)" >/dev/null; } 2>&1 | tail -1)
-  python3 -c "print($2 / max(1e-6, $t2 - $t1))"
+  python3 -c "d = $t2 - $t1; print($2 / d if d >= 0.5 else 0)"
 }
 
 echo "measuring: bare window, empty scene, level 5 in a window ($FRAMES frames each), headless runs" >&2
@@ -67,8 +67,8 @@ headless hl_empty 3000 --scene Scenes/Empty
 headless hl_level 6000 --autopilot --seed 13
 BASE_FPS=""; NEW_FPS=""
 if [ -n "$BASELINE" ]; then
-  BASE_FPS=$(wall_fps "$BASELINE" 3000)
-  NEW_FPS=$(wall_fps "$BIN" 3000)
+  BASE_FPS=$(wall_fps "$BASELINE" 15000)
+  NEW_FPS=$(wall_fps "$BIN" 15000)
 fi
 
 python3 - "$OUT" "$BASE_FPS" "$NEW_FPS" <<'EOF'
@@ -102,7 +102,9 @@ print(f"| peak RSS in a window | {m:.0f} MiB | bare window {ba['peak_rss_mib']:.
 hl, he = r["hl_level"], r["hl_empty"]
 line = (f"| headless full level, 1 core | {hl['frames_per_second']:.0f} frames/s | empty scene "
         f"{he['frames_per_second']:.0f} frames/s | {hl['frames_per_second'] / max(1e-6, he['frames_per_second']):.3f}x empty")
-if base_fps:
+if base_fps and (float(base_fps) <= 0 or float(new_fps) <= 0):
+    line += "; baseline build: the wall clock could not tell the runs apart (too short or too noisy) | >= 2x: not measured |"
+elif base_fps:
     ratio = float(new_fps) / max(1e-6, float(base_fps))
     line += f"; baseline build {float(base_fps):.0f} vs this {float(new_fps):.0f} frames/s (wall clock) = {ratio:.2f}x | >= 2x: {ok(ratio >= 2)} |"
 else:

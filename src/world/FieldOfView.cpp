@@ -85,7 +85,7 @@ void FieldOfView::Start() {
     bot = GetGameObject().GetComponentInParent<Bot>();
     viewMesh = std::make_shared<Mesh>();
     viewMesh->name = "View Mesh";
-    // Room for the widest fan and a crowd in sight, taken once: the fan is redrawn every frame.
+    // Room for the widest fan and a crowd in sight, taken once: the fan is redrawn every frame it is drawn.
     viewMesh->positions.reserve(FAN_VERTEX_ROOM);
     viewMesh->normals.reserve(FAN_VERTEX_ROOM);
     viewMesh->uvs.reserve(FAN_VERTEX_ROOM);
@@ -93,8 +93,16 @@ void FieldOfView::Start() {
     viewMesh->indices.reserve(3 * FAN_VERTEX_ROOM);
     overlaps.reserve(TARGET_ROOM);
     visibleTargets.reserve(TARGET_ROOM);
-    if (MeshRenderer* renderer = viewMeshFilter.TryGet()) renderer->mesh = viewMesh;
+    if (MeshRenderer* renderer = viewMeshFilter.TryGet()) {
+        renderer->mesh = viewMesh;
+        renderer->meshSource = this;
+    }
     SetActive(isActive);
+}
+
+void FieldOfView::OnDestroy() {
+    if (MeshRenderer* renderer = viewMeshFilter.TryGet(); renderer && renderer->meshSource == this)
+        renderer->meshSource = nullptr;
 }
 
 void FieldOfView::Update() {
@@ -107,7 +115,24 @@ void FieldOfView::Update() {
 }
 
 void FieldOfView::LateUpdate() {
-    if (isActive) DrawFieldOfView();
+    // Cast when drawn or read: the sight test above does not need the fan.
+    if (isActive) fanStale = true;
+}
+
+void FieldOfView::RefreshMesh() {
+    if (!fanStale || !viewMesh) return;
+    fanStale = false;
+    DrawFieldOfView();
+}
+
+const std::vector<glm::vec3>& FieldOfView::ViewPoints() {
+    RefreshMesh();
+    return viewPoints;
+}
+
+const Mesh& FieldOfView::ViewMesh() {
+    RefreshMesh();
+    return *viewMesh;
 }
 
 void FieldOfView::SetActive(bool active) {

@@ -3,13 +3,16 @@
 // front of the cop (radius viewRadius, opening viewAngle) that no obstacle hides; when the thief
 // is among them the cop starts chasing and the cone switches itself off. After every frame it
 // rebuilds the fan that shows the sector on the street, cut short where rays meet façades and
-// barriers, with extra rays that find the obstacles' edges by bisection.
+// barriers, with extra rays that find the obstacles' edges by bisection. The fan is cast when
+// it is wanted (drawn, or read through ViewPoints and ViewMesh), not in a frame that only
+// simulates: a headless run never casts it.
 //
 // The cone's object stands a little above the street so that its rays meet façades on the
 // raised sidewalk and low barriers; its display child sits back down on the street.
 //
 // The fan is one mesh rebuilt in place: its point list and vertex and index arrays keep their
 // capacity, so a frame of searching and drawing allocates nothing once the cone has drawn once.
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/Behaviour.h"
 #include <glm/glm.hpp>
 #include <memory>
@@ -37,7 +40,7 @@ struct EdgeInfo {
     glm::vec3 pointB{0.0f};
 };
 
-class FieldOfView : public Behaviour {
+class FieldOfView : public Behaviour, private MeshSource {
 public:
     // Designer data (from the cop's template).
     bool mainModem = false; // locks the cone: SetActive requests are ignored while set
@@ -54,7 +57,7 @@ public:
 
     // Run-time state.
     std::vector<Ref<GameObject>> visibleTargets; // what the last search saw
-    std::shared_ptr<Mesh> viewMesh;              // "View Mesh", made in the start step
+    std::shared_ptr<Mesh> viewMesh;              // "View Mesh", made in the start step (see ViewMesh)
     float findTargetTimer = SEARCH_INTERVAL;
 
     void SetActive(bool active);
@@ -64,8 +67,10 @@ public:
     void ChangeViewProps(float _viewRadius, float _viewAngle, std::shared_ptr<Material> mat);
     // (sin a, 0, cos a); a local angle is measured from the cone's own yaw.
     glm::vec3 DirFromAngle(float angleInDegrees, bool angleIsGlobal) const;
-    // The world points of the fan's rim as last drawn, left to right.
-    const std::vector<glm::vec3>& ViewPoints() const { return viewPoints; }
+    // The world points of the fan's rim, left to right, and the fan's mesh, as of the last
+    // frame the cone was active (cast now if that frame did not cast it).
+    const std::vector<glm::vec3>& ViewPoints();
+    const Mesh& ViewMesh();
 
     void VisitFields(FieldVisitor& v) override;
     void Validate() const override;
@@ -76,8 +81,10 @@ protected:
     void Start() override;
     void Update() override;
     void LateUpdate() override;
+    void OnDestroy() override;
 
 private:
+    void RefreshMesh() override;
     // The change of ChangeViewProps, in this many visible steps this far apart.
     static constexpr int VIEW_PROPS_STEPS = 10;
     static constexpr float VIEW_PROPS_STEP_SECONDS = 0.05f;
@@ -102,6 +109,7 @@ private:
     PhysicsWorld* physics = nullptr;   // the world of the current search or drawing
     std::vector<Collider*> overlaps;   // reused by every search
     std::vector<glm::vec3> viewPoints; // reused by every drawing
+    bool fanStale = false;             // the cone moved or looked since the fan was cast
     // Layer names of the masks that were not known, reported by Validate.
     std::string unknownLayers;
 };

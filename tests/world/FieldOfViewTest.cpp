@@ -4,7 +4,9 @@
 
 #include "../support/TestGame.h"
 #include "platform/core/GameError.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/resources/Template.h"
 #include <cmath>
 #include <gtest/gtest.h>
@@ -137,9 +139,9 @@ TEST(FieldOfViewSight, SeeingTheThiefSetsChaseAndHidesTheConeInTheSameSearch) {
     EXPECT_EQ(t.CountEvents("chase", "Cop", "cause", "sight"), 1);
 
     // Off for good: the fan is no longer redrawn.
-    const uint64_t version = cone.viewMesh->Version();
+    const uint64_t version = cone.ViewMesh().Version();
     t.Step(30);
-    EXPECT_EQ(cone.viewMesh->Version(), version);
+    EXPECT_EQ(cone.ViewMesh().Version(), version);
 }
 
 TEST(FieldOfViewSight, MainModemKeepsTheConeOnAndDeactivateStillStopsIt) {
@@ -153,10 +155,10 @@ TEST(FieldOfViewSight, MainModemKeepsTheConeOnAndDeactivateStillStopsIt) {
     EXPECT_TRUE(ViewOf(cone).IsActiveSelf());
 
     cone.Deactivate();
-    const uint64_t version = cone.viewMesh->Version();
+    const uint64_t version = cone.ViewMesh().Version();
     t.Step(20);
     EXPECT_FALSE(ViewOf(cone).IsActiveSelf());
-    EXPECT_EQ(cone.viewMesh->Version(), version);
+    EXPECT_EQ(cone.ViewMesh().Version(), version);
 }
 
 TEST(FieldOfViewSight, DirFromAngleAddsTheConesYawUnlessGlobal) {
@@ -193,7 +195,7 @@ TEST(FieldOfViewFan, WithNothingInRangeTheRimHasStepCountPlusOnePointsAtFullRadi
         }
 
         // The mesh: the apex and one vertex a point, pushed forward by the cutaway; a fan of triangles.
-        const Mesh& mesh = *cone.viewMesh;
+        const Mesh& mesh = cone.ViewMesh();
         EXPECT_EQ(mesh.name, "View Mesh");
         EXPECT_EQ(cone.viewMeshFilter->mesh, cone.viewMesh);
         ASSERT_EQ(mesh.positions.size(), points.size() + 1);
@@ -269,17 +271,41 @@ TEST_F(FieldOfViewEdge, AJumpBetweenTwoHitsAboveTheThresholdIsAnEdgeToo) {
 TEST_F(FieldOfViewEdge, RedrawingEveryFrameReusesTheSameMeshAndBuffers) {
     cone->edgeResolveIterations = 3;
     t.Step();
-    const Mesh* mesh = cone->viewMesh.get();
+    const Mesh* mesh = &cone->ViewMesh();
     const glm::vec3* positions = mesh->positions.data();
     const uint32_t* indices = mesh->indices.data();
     const glm::vec3* points = cone->ViewPoints().data();
     const uint64_t version = mesh->Version();
     t.Step(5);
-    EXPECT_EQ(cone->viewMesh.get(), mesh);
+    EXPECT_EQ(&cone->ViewMesh(), mesh);
     EXPECT_EQ(mesh->positions.data(), positions);
     EXPECT_EQ(mesh->indices.data(), indices);
     EXPECT_EQ(cone->ViewPoints().data(), points);
     EXPECT_GT(mesh->Version(), version);
+}
+
+TEST_F(FieldOfViewEdge, TheFanIsCastWhenDrawnOrReadAndNotInFramesThatOnlySimulate) {
+    cone->edgeResolveIterations = 3;
+    t.Step();
+    const Mesh& mesh = *cone->viewMesh; // the field itself: reading it casts nothing
+    const uint64_t before = mesh.Version();
+    t.Step(30);
+    EXPECT_EQ(mesh.Version(), before) << "thirty frames of a headless run";
+    EXPECT_EQ(CopOf(*cone).botState, BotState::Idle) << "the sight test still ran and saw no thief";
+
+    // The drawing system collecting the display casts it, once a frame.
+    DrawList list;
+    cone->viewMeshFilter->CollectDraws(list);
+    const uint64_t drawn = mesh.Version();
+    EXPECT_GT(drawn, before);
+    ASSERT_EQ(list.Items().size(), 1u);
+    EXPECT_EQ(list.Items()[0].mesh, &mesh);
+    EXPECT_EQ(cone->ViewPoints().size(), 12u) << "the wall's edge, as cast every frame before";
+    cone->viewMeshFilter->CollectDraws(list);
+    EXPECT_EQ(mesh.Version(), drawn) << "nothing moved since";
+    t.Step();
+    EXPECT_EQ(&cone->ViewMesh(), &mesh);
+    EXPECT_GT(mesh.Version(), drawn);
 }
 
 TEST(FieldOfViewProps, ChangeViewPropsEasesInTenStepsAndLandsExactly) {
@@ -365,7 +391,7 @@ TEST(FieldOfViewData, TheCopTemplatesConeIsCutByAHouseAndSendsTheCopChasing) {
     EXPECT_NE(&cone->viewMeshFilter->GetGameObject(), &cone->GetGameObject());
     ASSERT_NE(cone->viewMeshFilter->GetSharedMaterial(), nullptr);
     EXPECT_TRUE(cone->viewMeshFilter->GetSharedMaterial()->IsTransparent());
-    EXPECT_GT(cone->viewMesh->TriangleCount(), 10u);
+    EXPECT_GT(cone->ViewMesh().TriangleCount(), 10u);
     const std::vector<glm::vec3>& points = cone->ViewPoints();
     EXPECT_NEAR(points[points.size() / 2].z, HOUSE_FRONT, 0.01f);
     EXPECT_LT(std::abs(cone->viewMeshFilter->GetTransform().GetPosition().y), 0.1f); // drawn on the street

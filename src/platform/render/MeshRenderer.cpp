@@ -11,6 +11,7 @@ Bounds MeshRenderer::GetWorldBounds() const {
 }
 
 void MeshRenderer::CollectDraws(DrawList& list) {
+    if (meshSource) meshSource->RefreshMesh();
     if (!mesh || mesh->indices.empty()) return;
     DrawItem item;
     item.mesh = mesh.get();

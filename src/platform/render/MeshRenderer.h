@@ -4,9 +4,21 @@
 // each frame; headless runs keep the component as plain data, so nothing here needs GL.
 #include "platform/render/Renderer.h"
 
+// Builds a renderer's mesh just before it is drawn: a mesh only the picture needs (a cop's
+// vision fan) is then never built in a run that draws nothing.
+class MeshSource {
+public:
+    virtual void RefreshMesh() = 0;
+
+protected:
+    ~MeshSource() = default;
+};
+
 class MeshRenderer : public Renderer {
 public:
     std::shared_ptr<Mesh> mesh; // designer: a mesh resource path ("Meshes/Cube"), or set by code
+    // Set by code: asked to bring `mesh` up to date before each draw (its owner clears it when it goes).
+    MeshSource* meshSource = nullptr;
     // (sharedMaterials, castShadows, GetSharedMaterial, SetSharedMaterial and GetMaterial
     //  come from Renderer.)
 

@@ -13,14 +13,17 @@ GameObject::GameObject(Scene& scene, std::string name) : name(std::move(name)), 
 GameObject::~GameObject() = default;
 
 bool GameObject::IsActiveInHierarchy() const {
-    for (const Transform* t = &transform; t; t = t->GetParent())
-        if (!t->GetGameObject().activeSelf) return false;
-    return true;
+    if (activeStamp == activeGeneration) return activeInHierarchy;
+    const Transform* parent = transform.GetParent();
+    activeInHierarchy = activeSelf && (!parent || parent->GetGameObject().IsActiveInHierarchy());
+    activeStamp = activeGeneration;
+    return activeInHierarchy;
 }
 
 void GameObject::SetActive(bool value) {
     if (activeSelf == value) return;
     activeSelf = value;
+    ForgetActiveStates();
     scene.RefreshActiveState(*this);
 }
 

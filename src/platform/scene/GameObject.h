@@ -4,6 +4,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +25,11 @@ public:
     const Transform& GetTransform() const { return transform; }
 
     bool IsActiveSelf() const { return activeSelf; }
+    // Cached until any object anywhere is switched or reparented.
     bool IsActiveInHierarchy() const;
     void SetActive(bool value);
+    // Called when the hierarchy changes shape (Transform does, on reparenting).
+    static void ForgetActiveStates() { ++activeGeneration; }
     bool CompareTag(const std::string& t) const { return tag == t; }
     // Destroyed objects count as absent everywhere, even before their memory goes.
     bool IsDestroyed() const { return !IsAlive(); }
@@ -77,5 +81,8 @@ private:
     Scene& scene;
     Transform transform;
     bool activeSelf = true;
+    mutable bool activeInHierarchy = true;
+    mutable uint64_t activeStamp = 0; // equal to activeGeneration while activeInHierarchy holds
+    static inline uint64_t activeGeneration = 1;
     std::vector<std::unique_ptr<Component>> components;
 };

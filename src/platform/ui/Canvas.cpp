@@ -8,6 +8,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/window/Screen.h"
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 std::vector<Canvas*>& Listed() {
@@ -22,12 +23,15 @@ void Canvas::LayoutChildren(Transform& parent, const glm::vec2& parentSize) {
         if (!object.IsAlive()) continue;
         RectTransform* rect = nullptr;
         GridLayoutGroup* grid = nullptr;
+        // Both classes are final, so comparing the exact type finds them without the cost of
+        // a cast through the component hierarchy (the whole UI is walked every frame).
         for (const auto& c : object.Components()) {
             if (!c->IsAlive()) continue;
-            if (auto* r = dynamic_cast<RectTransform*>(c.get())) {
-                if (!rect) rect = r;
-            } else if (auto* g = dynamic_cast<GridLayoutGroup*>(c.get())) {
-                if (!grid) grid = g;
+            const std::type_info& type = typeid(*c);
+            if (type == typeid(RectTransform)) {
+                if (!rect) rect = static_cast<RectTransform*>(c.get());
+            } else if (type == typeid(GridLayoutGroup)) {
+                if (!grid) grid = static_cast<GridLayoutGroup*>(c.get());
             }
         }
         if (!rect) continue; // a plain object ends the UI below it

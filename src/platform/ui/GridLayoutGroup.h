@@ -7,7 +7,7 @@
 #include "platform/scene/Behaviour.h"
 #include <glm/glm.hpp>
 
-class GridLayoutGroup : public Behaviour {
+class GridLayoutGroup final : public Behaviour {
 public:
     enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
     enum class Axis { Horizontal, Vertical };

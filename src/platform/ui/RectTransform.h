@@ -25,7 +25,7 @@
 #include <array>
 #include <glm/glm.hpp>
 
-class RectTransform : public Behaviour {
+class RectTransform final : public Behaviour {
 public:
     // Designer data.
     glm::vec2 anchorMin{0.5f};

@@ -76,6 +76,47 @@ TEST(TransformTest, CachedDescendantsFollowEveryMoveOfAnAncestor) {
     ExpectNear(mid.GetPosition(), {0, 1, 20});
 }
 
+TEST(TransformTest, ActiveInHierarchyFollowsEverySwitchAndReparentingAfterItWasRead) {
+    Scene scene;
+    GameObject& root = scene.CreateObject("root");
+    GameObject& mid = scene.CreateObject("mid", &root.GetTransform());
+    GameObject& leaf = scene.CreateObject("leaf", &mid.GetTransform());
+    GameObject& other = scene.CreateObject("other");
+    // Each step changes one thing; every object is read after each, so each answer was cached.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool root, mid, leaf, other;
+    };
+    const Step steps[] = {
+        {"all on", [] {}, true, true, true, true},
+        {"root off", [&] { root.SetActive(false); }, false, false, false, true},
+        {"leaf off under an inactive root", [&] { leaf.SetActive(false); }, false, false, false, true},
+        {"root on, the leaf stays off", [&] { root.SetActive(true); }, true, true, false, true},
+        {"leaf on", [&] { leaf.SetActive(true); }, true, true, true, true},
+        {"other off", [&] { other.SetActive(false); }, true, true, true, false},
+        {"mid moved under the inactive other", [&] { mid.GetTransform().SetParent(&other.GetTransform()); }, true,
+         false, false, false},
+        {"other on", [&] { other.SetActive(true); }, true, true, true, true},
+        {"mid back under root, root off",
+         [&] {
+             mid.GetTransform().SetParent(&root.GetTransform());
+             root.SetActive(false);
+         },
+         false, false, false, true},
+        {"mid taken to the top", [&] { mid.GetTransform().SetParent(nullptr); }, false, true, true, true},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        for (int read = 0; read < 2; ++read) {
+            EXPECT_EQ(root.IsActiveInHierarchy(), s.root) << s.what;
+            EXPECT_EQ(mid.IsActiveInHierarchy(), s.mid) << s.what;
+            EXPECT_EQ(leaf.IsActiveInHierarchy(), s.leaf) << s.what;
+            EXPECT_EQ(other.IsActiveInHierarchy(), s.other) << s.what;
+        }
+    }
+}
+
 TEST(TransformTest, ReparentingKeepsTheWorldPlaceUnlessAsked) {
     Scene scene;
     Transform& a = scene.CreateObject("a").GetTransform();
