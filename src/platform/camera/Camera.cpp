@@ -10,34 +10,26 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace {
-std::vector<Camera*>& Enabled() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
-
 constexpr const char* MAIN_CAMERA_TAG = "MainCamera";
 } // namespace
 
 Camera* Camera::Main() {
     if (!Scene::HasActive()) return nullptr;
-    Scene& scene = Scene::Active();
-    for (Camera* c : Enabled())
-        if (&c->GetScene() == &scene && c->IsActiveAndEnabled() && c->CompareTag(MAIN_CAMERA_TAG)) return c;
+    for (Camera* c : Scene::Active().Live<Camera>().Items())
+        if (c->IsActiveAndEnabled() && c->CompareTag(MAIN_CAMERA_TAG)) return c;
     return nullptr;
 }
 
 void Camera::OnEnable() {
-    auto& all = Enabled();
-    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
+    GetScene().Live<Camera>().Add(this);
 }
 
 void Camera::OnDisable() {
-    auto& all = Enabled();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    GetScene().Live<Camera>().Remove(this);
 }
 
 Camera::~Camera() {
-    OnDisable();
+    if (IsAttached()) OnDisable();
 }
 
 float Camera::Aspect() const {

@@ -67,8 +67,8 @@ CameraPose Blend(const CameraPose& from, const CameraPose& to, float e) {
 
 VirtualCamera* CameraBrain::PickLive() const {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : VirtualCamera::All()) {
-        if (&v->GetScene() != &GetScene() || !v->IsActiveAndEnabled()) continue;
+    for (VirtualCamera* v : VirtualCamera::In(GetScene())) {
+        if (!v->IsActiveAndEnabled()) continue;
         if (!best || v->priority > best->priority ||
             (v->priority == best->priority && v->enableSerial > best->enableSerial))
             best = v;

@@ -2,15 +2,12 @@
 
 #include "platform/core/GameError.h"
 #include "platform/scene/FieldVisitor.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 #include <algorithm>
 #include <cmath>
 
 namespace {
-std::vector<VirtualCamera*>& Enabled() {
-    static std::vector<VirtualCamera*> cameras;
-    return cameras;
-}
 uint64_t enableCounter = 0;
 // Damping closes 95% of a gap in `followDamping` seconds: e^-3 ≈ 0.05.
 constexpr float DAMPING_RATE = 3.0f;
@@ -18,8 +15,8 @@ constexpr float DAMPING_RATE = 3.0f;
 constexpr float AIM_AHEAD = 10.0f;
 } // namespace
 
-const std::vector<VirtualCamera*>& VirtualCamera::All() {
-    return Enabled();
+const std::vector<VirtualCamera*>& VirtualCamera::In(Scene& scene) {
+    return scene.Live<VirtualCamera>().Items();
 }
 
 void VirtualCamera::Awake() {
@@ -30,18 +27,16 @@ void VirtualCamera::Awake() {
 }
 
 void VirtualCamera::OnEnable() {
-    auto& all = Enabled();
-    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
+    GetScene().Live<VirtualCamera>().Add(this);
     enableSerial = ++enableCounter;
 }
 
 void VirtualCamera::OnDisable() {
-    auto& all = Enabled();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    GetScene().Live<VirtualCamera>().Remove(this);
 }
 
 VirtualCamera::~VirtualCamera() {
-    OnDisable();
+    if (IsAttached()) OnDisable();
 }
 
 void VirtualCamera::SetFollow(Transform* target) {

@@ -40,8 +40,8 @@ public:
     // Jumps the damping to the target (the next UpdatePose follows at once).
     void Snap() { snapped = false; }
 
-    // Enabled virtual cameras in the order they were enabled.
-    static const std::vector<VirtualCamera*>& All();
+    // The scene's enabled virtual cameras in the order they were enabled (the brain reads them).
+    static const std::vector<VirtualCamera*>& In(Scene& scene);
 
     void VisitFields(FieldVisitor& v) override;
     void Validate() const override;

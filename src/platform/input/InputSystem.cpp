@@ -3,25 +3,22 @@
 #include "platform/scene/Scene.h"
 #include <algorithm>
 
-namespace {
-// Live input systems, oldest first; they may go in any order.
-std::vector<InputSystem*>& Live() {
-    static std::vector<InputSystem*> systems;
-    return systems;
-}
-} // namespace
-
-InputSystem::InputSystem() {
-    Live().push_back(this);
-}
-
 InputSystem::~InputSystem() {
-    auto& live = Live();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    LeaveScenes();
 }
 
 InputSystem* InputSystem::Active() {
-    return Live().empty() ? nullptr : Live().back();
+    if (!Scene::HasActive()) return nullptr;
+    const std::vector<InputSystem*>& live = Scene::Active().Live<InputSystem>().Items();
+    return live.empty() ? nullptr : live.back();
+}
+
+void InputSystem::Joined(Scene& scene) {
+    scene.Live<InputSystem>().Add(this);
+}
+
+void InputSystem::Left(Scene& scene) {
+    scene.Live<InputSystem>().Remove(this);
 }
 
 void InputSystem::BeginFrame(Scene& scene) {

@@ -1,7 +1,7 @@
 #pragma once
 // Samples the pointer at the start of every frame from the input queue: this frame's events
-// (window, script, autopilot) in order, into the state that Input reports. The newest input
-// system still alive is the one Input reads.
+// (window, script, autopilot) in order, into the state that Input reports. Input reads the
+// newest input system of the running scene.
 #include "platform/input/InputQueue.h"
 #include "platform/scene/SceneSystem.h"
 #include <vector>
@@ -15,7 +15,7 @@ struct PointerState {
 
 class InputSystem : public SceneSystem {
 public:
-    InputSystem();
+    InputSystem() = default;
     ~InputSystem() override;
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
@@ -26,6 +26,8 @@ public:
     const PointerState& State() const { return state; }
 
     void BeginFrame(Scene& scene) override;
+    void Joined(Scene& scene) override;
+    void Left(Scene& scene) override;
     // Applies the events due by `frame` (BeginFrame does this with the scene's frame).
     void Sample(int64_t frame);
 

@@ -6,37 +6,27 @@
 #include "platform/scene/Transform.h"
 #include <algorithm>
 
-namespace {
-std::vector<Light*>& Enabled() {
-    static std::vector<Light*> lights;
-    return lights;
-}
-} // namespace
-
 glm::vec3 Light::Direction() const {
     return GetTransform().Forward();
 }
 
 Light* Light::Main() {
     if (!Scene::HasActive()) return nullptr;
-    Scene& scene = Scene::Active();
-    for (Light* l : Enabled())
-        if (&l->GetScene() == &scene && l->IsActiveAndEnabled()) return l;
+    for (Light* l : Scene::Active().Live<Light>().Items())
+        if (l->IsActiveAndEnabled()) return l;
     return nullptr;
 }
 
 void Light::OnEnable() {
-    auto& all = Enabled();
-    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
+    GetScene().Live<Light>().Add(this);
 }
 
 void Light::OnDisable() {
-    auto& all = Enabled();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    GetScene().Live<Light>().Remove(this);
 }
 
 Light::~Light() {
-    OnDisable();
+    if (IsAttached()) OnDisable();
 }
 
 void Light::VisitFields(FieldVisitor& v) {

@@ -80,15 +80,16 @@ void RenderSystem::EndFrame(Scene& scene) {
 
 void RenderSystem::CollectScene(Scene& scene) {
     drawList.Clear();
-    const auto& all = Renderer::All();
+    const auto& all = Renderer::In(scene);
     for (size_t i = 0; i < all.size(); ++i) {
         Renderer* r = all[i];
-        if (&r->GetScene() != &scene || !r->IsActiveAndEnabled()) continue;
+        if (!r->IsActiveAndEnabled()) continue;
         scene.RunGuarded(r, "CollectDraws", [&] { r->CollectDraws(drawList); });
     }
     pieceMerger.Merge(drawList.Items());
     overlayList.Clear();
-    overlaySources.assign(ScreenOverlay::All().begin(), ScreenOverlay::All().end());
+    const auto& sources = ScreenOverlay::In(scene);
+    overlaySources.assign(sources.begin(), sources.end());
     // Insertion keeps equal orders in listing order and, unlike stable_sort, needs no buffer
     // each frame (there are a handful of overlays).
     for (size_t i = 1; i < overlaySources.size(); ++i)

@@ -1,26 +1,20 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/render/BuiltinMaterials.h"
+#include "platform/scene/Scene.h"
 #include <algorithm>
-
-namespace {
-std::vector<Renderer*>& Listed() {
-    static std::vector<Renderer*> renderers;
-    return renderers;
-}
-} // namespace
 
 Renderer::~Renderer() {
     Unlist();
 }
 
-const std::vector<Renderer*>& Renderer::All() {
-    return Listed();
+const std::vector<Renderer*>& Renderer::In(Scene& scene) {
+    return scene.Live<Renderer>().Items();
 }
 
 void Renderer::OnEnable() {
     if (listed) return;
-    Listed().push_back(this);
+    GetScene().Live<Renderer>().Add(this);
     listed = true;
 }
 
@@ -30,8 +24,7 @@ void Renderer::OnDisable() {
 
 void Renderer::Unlist() {
     if (!listed) return;
-    auto& all = Listed();
-    all.erase(std::find(all.begin(), all.end(), this));
+    GetScene().Live<Renderer>().Remove(this);
     listed = false;
 }
 

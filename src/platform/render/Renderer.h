@@ -31,8 +31,9 @@ public:
     // Adds this frame's draws; called by the drawing system only, with a GL context.
     virtual void CollectDraws(DrawList& list) = 0;
 
-    // Every enabled renderer on an active object, in the order they were enabled.
-    static const std::vector<Renderer*>& All();
+    // The scene's enabled renderers on active objects, in the order they were enabled (the
+    // render system draws them).
+    static const std::vector<Renderer*>& In(Scene& scene);
 
 protected:
     void OnEnable() override;

@@ -1,23 +1,24 @@
 #include "platform/render/ScreenOverlay.h"
 
+#include "platform/scene/Scene.h"
 #include <algorithm>
 
-namespace {
-std::vector<ScreenOverlay*>& Sources() {
-    static std::vector<ScreenOverlay*> sources;
-    return sources;
-}
-} // namespace
-
-ScreenOverlay::ScreenOverlay() {
-    Sources().push_back(this);
-}
-
 ScreenOverlay::~ScreenOverlay() {
-    auto& all = Sources();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    while (!shownIn.empty())
+        HideFrom(*shownIn.back());
 }
 
-const std::vector<ScreenOverlay*>& ScreenOverlay::All() {
-    return Sources();
+void ScreenOverlay::ShowIn(Scene& scene) {
+    if (std::find(shownIn.begin(), shownIn.end(), &scene) != shownIn.end()) return;
+    shownIn.push_back(&scene);
+    scene.Live<ScreenOverlay>().Add(this);
+}
+
+void ScreenOverlay::HideFrom(Scene& scene) {
+    shownIn.erase(std::remove(shownIn.begin(), shownIn.end(), &scene), shownIn.end());
+    scene.Live<ScreenOverlay>().Remove(this);
+}
+
+const std::vector<ScreenOverlay*>& ScreenOverlay::In(Scene& scene) {
+    return scene.Live<ScreenOverlay>().Items();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Drawing in screen pixels over the 3D frame (the canvas). A source registers itself and fills
-// an overlay list every drawn frame; items draw in the order added, with no depth, through
+// Drawing in screen pixels over the 3D frame (the canvas). A source joins the scenes it draws
+// for and fills an overlay list every drawn frame of them; items draw in the order added, with no depth, through
 // an orthographic view of the virtual screen (origin bottom-left, y up, in pixels).
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -32,7 +32,7 @@ private:
 
 class ScreenOverlay {
 public:
-    ScreenOverlay();
+    ScreenOverlay() = default;
     virtual ~ScreenOverlay();
     ScreenOverlay(const ScreenOverlay&) = delete;
     ScreenOverlay& operator=(const ScreenOverlay&) = delete;
@@ -42,5 +42,12 @@ public:
     // Sources draw in ascending order (then registration order).
     int overlayOrder = 0;
 
-    static const std::vector<ScreenOverlay*>& All();
+    // Draws over `scene` from now on, or no longer.
+    void ShowIn(Scene& scene);
+    void HideFrom(Scene& scene);
+    // The sources drawing over the scene, in the order they joined (the render system reads them).
+    static const std::vector<ScreenOverlay*>& In(Scene& scene);
+
+private:
+    std::vector<Scene*> shownIn;
 };

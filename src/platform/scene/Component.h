@@ -28,6 +28,8 @@ public:
 
 protected:
     Component() = default;
+    // False for a component that belongs to no object (a template's checked copy).
+    bool IsAttached() const { return gameObject != nullptr; }
 
 private:
     friend class GameObject;

@@ -33,6 +33,11 @@ Scene::~Scene() {
     if (activeScene == this) activeScene = previousActive;
 }
 
+size_t Scene::NextLiveSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
 Scene& Scene::Active() {
     if (!activeScene) throw InvalidOperationError("no scene is running");
     return *activeScene;
@@ -105,14 +110,21 @@ void Scene::AddSystem(SceneSystem& system) {
     if (std::find(systems.begin(), systems.end(), &system) != systems.end()) return;
     systems.push_back(&system);
     system.scenes.push_back(this);
+    system.Joined(*this);
 }
 
 void Scene::RemoveSystem(SceneSystem& system) {
+    if (std::find(systems.begin(), systems.end(), &system) == systems.end()) return;
+    system.Left(*this);
     systems.erase(std::remove(systems.begin(), systems.end(), &system), systems.end());
     system.scenes.erase(std::remove(system.scenes.begin(), system.scenes.end(), this), system.scenes.end());
 }
 
 SceneSystem::~SceneSystem() {
+    LeaveScenes();
+}
+
+void SceneSystem::LeaveScenes() {
     // Copy: RemoveSystem edits the list.
     const std::vector<Scene*> attached = scenes;
     for (Scene* s : attached)

@@ -13,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/LiveList.h"
 #include "platform/scene/Routine.h"
 #include "platform/scene/SceneSystem.h"
 #include <exception>
@@ -65,6 +66,14 @@ public:
     // The frame.
     void Frame(float frameSeconds);
 
+    // The live members of one kind in this scene (see LiveList.h); made on first use.
+    template <class T> LiveList<T>& Live() {
+        const size_t slot = LiveSlot<T>();
+        if (slot >= liveLists.size()) liveLists.resize(slot + 1);
+        if (!liveLists[slot]) liveLists[slot] = std::make_unique<LiveList<T>>();
+        return static_cast<LiveList<T>&>(*liveLists[slot]);
+    }
+
     // Systems; the scene does not own them.
     void AddSystem(SceneSystem& system);
     void RemoveSystem(SceneSystem& system);
@@ -104,6 +113,11 @@ public:
     void EndBuild();
 
 private:
+    static size_t NextLiveSlot();
+    template <class T> static size_t LiveSlot() {
+        static const size_t slot = NextLiveSlot();
+        return slot;
+    }
     void RunPendingStarts();
     template <class Hook> void Dispatch(const char* name, Hook hook);
     void Awaken(Behaviour& b);
@@ -130,6 +144,7 @@ private:
     };
     std::vector<DelayedDestroy> delayedDestroys;
     std::vector<SceneSystem*> systems;
+    std::vector<std::unique_ptr<LiveListBase>> liveLists; // by kind
     double fixedAccumulator = 0;
     int building = 0;
     int errorCount = 0;

@@ -25,6 +25,14 @@ public:
     virtual void EndFrame(Scene&) {}
     // A component is about to be freed; drop every pointer to it.
     virtual void ComponentDestroyed(Component&) {}
+    // The system joined a scene or left it.
+    virtual void Joined(Scene&) {}
+    virtual void Left(Scene&) {}
+
+protected:
+    // Leaves every scene now; a system that overrides Left calls it in its own destructor
+    // (by the base destructor, Left is no longer its own).
+    void LeaveScenes();
 
 private:
     friend class Scene;

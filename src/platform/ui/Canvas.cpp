@@ -10,13 +10,6 @@
 #include <algorithm>
 #include <typeinfo>
 
-namespace {
-std::vector<Canvas*>& Listed() {
-    static std::vector<Canvas*> canvases;
-    return canvases;
-}
-} // namespace
-
 void Canvas::LayoutChildren(Transform& parent, const glm::vec2& parentSize) {
     for (Transform* child : parent.Children()) {
         GameObject& object = child->GetGameObject();
@@ -94,14 +87,14 @@ Transform* Canvas::FindDeep(const Transform& root, std::string_view name) {
     return nullptr;
 }
 
-const std::vector<Canvas*>& Canvas::All() {
-    return Listed();
+const std::vector<Canvas*>& Canvas::In(Scene& scene) {
+    return scene.Live<Canvas>().Items();
 }
 
-void Canvas::InDrawingOrder(const Scene& scene, std::vector<Canvas*>& out) {
+void Canvas::InDrawingOrder(Scene& scene, std::vector<Canvas*>& out) {
     out.clear();
-    for (Canvas* c : Listed())
-        if (&c->GetScene() == &scene && c->IsAlive()) out.push_back(c);
+    for (Canvas* c : In(scene))
+        if (c->IsAlive()) out.push_back(c);
     // Insertion keeps equal orders in enable order, and (unlike stable_sort) needs no buffer.
     for (size_t i = 1; i < out.size(); ++i)
         for (size_t j = i; j > 0 && out[j - 1]->sortingOrder > out[j]->sortingOrder; --j)
@@ -115,7 +108,7 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() {
     if (listed) return;
-    Listed().push_back(this);
+    GetScene().Live<Canvas>().Add(this);
     listed = true;
 }
 
@@ -125,8 +118,7 @@ void Canvas::OnDisable() {
 
 void Canvas::Unlist() {
     if (!listed) return;
-    auto& all = Listed();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    GetScene().Live<Canvas>().Remove(this);
     listed = false;
 }
 

@@ -45,10 +45,11 @@ public:
     // hierarchy order, or nullptr. Direct paths ("SafeArea/DIMBg") work with Transform::Find.
     static Transform* FindDeep(const Transform& root, std::string_view name);
 
-    // Every enabled canvas of every scene, in the order they were enabled.
-    static const std::vector<Canvas*>& All();
+    // The scene's enabled canvases, in the order they were enabled (the UI event system and
+    // the canvas overlay read them).
+    static const std::vector<Canvas*>& In(Scene& scene);
     // The enabled canvases of `scene` in drawing order: by sorting order, then enable order.
-    static void InDrawingOrder(const class Scene& scene, std::vector<Canvas*>& out);
+    static void InDrawingOrder(class Scene& scene, std::vector<Canvas*>& out);
 
     void VisitFields(FieldVisitor& v) override;
     void Validate() const override;

@@ -38,6 +38,7 @@ UiEventSystem::UiEventSystem() : previousActive(active) {
 }
 
 UiEventSystem::~UiEventSystem() {
+    LeaveScenes(); // while the overlay is still here to leave them
     if (active == this) active = previousActive;
 }
 

@@ -62,6 +62,9 @@ public:
 
     // Lays the canvases out (the drawing lays them out again), then takes the frame's pointer.
     void DeliverInput(Scene& scene) override;
+    // The canvases are drawn over the scenes the system serves.
+    void Joined(Scene& scene) override { overlay.ShowIn(scene); }
+    void Left(Scene& scene) override { overlay.HideFrom(scene); }
 
 private:
     Scene& CurrentScene() const;

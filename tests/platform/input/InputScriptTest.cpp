@@ -116,14 +116,25 @@ TEST_F(InputScriptTest, AnEventForAFrameAlreadySampledAppliesNextFrame) {
     EXPECT_TRUE(probe->samples.back().down);
 }
 
-TEST(InputSystemLifetimeTest, TheNewestLiveSystemIsReadWhateverOrderTheyGoIn) {
+TEST(InputSystemLifetimeTest, TheRunningScenesNewestSystemIsReadWhateverOrderTheyGoIn) {
+    Scene scene;
     auto first = std::make_unique<InputSystem>();
     auto second = std::make_unique<InputSystem>();
+    auto elsewhere = std::make_unique<InputSystem>(); // in no scene: never read
+    EXPECT_EQ(InputSystem::Active(), nullptr);
+    scene.AddSystem(*first);
+    scene.AddSystem(*second);
     EXPECT_EQ(InputSystem::Active(), second.get());
     first.reset(); // the older one goes first
     EXPECT_EQ(InputSystem::Active(), second.get());
     second.reset();
     EXPECT_EQ(InputSystem::Active(), nullptr);
+    {
+        Scene later; // the running scene now: its systems, not the first scene's, are read
+        later.AddSystem(*elsewhere);
+        EXPECT_EQ(InputSystem::Active(), elsewhere.get());
+    }
+    EXPECT_EQ(InputSystem::Active(), nullptr) << "the scene that ended took its list along";
 }
 
 TEST(InputWithoutSystemTest, NothingIsPressedAndPushingIsRefused) {
