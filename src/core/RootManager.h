@@ -30,6 +30,8 @@ template <> inline constexpr const char* MANAGER_NAME<BestAdManager> = "BestAdMa
 // A reference to a manager that may be absent: reads as a plain pointer, and says which manager
 // is missing when used absent.
 template <class M> class ManagerRef {
+    static_assert(MANAGER_NAME<M> != nullptr, "a ManagerRef holds one of the seven managers");
+
 public:
     ManagerRef() = default;
     ManagerRef(M* m) : manager(m) {}
