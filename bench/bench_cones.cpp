@@ -1,6 +1,6 @@
 // The cost of cops' vision cones on a street lined with buildings: each cone searches every
-// 0.2 s and redraws its fan (90°, one ray per degree, three bisection steps per edge) after
-// every frame. Frames of 1/60 s; the street without cones is measured too, so the cones' share
+// 0.2 s and redraws its fan (90°, one ray per degree, three bisection steps per edge) in every
+// frame, as a drawn frame asks for it. Frames of 1/60 s; the street without cones is measured too, so the cones' share
 // is the difference. Reports the frame time per cone and heap allocations per frame.
 #include "AllocationCounter.h"
 #include "AllocationGate.h"
@@ -46,7 +46,14 @@ public:
             cones.push_back(&Cone(position, yaw));
         }
         for (int i = 0; i < 3; ++i)
-            scene.Frame(FRAME); // starts, first drawings, buffers grown
+            DrawnFrame(); // starts, first drawings, buffers grown
+    }
+
+    // A frame as a window draws it: the drawing system asks each shown fan for its mesh.
+    void DrawnFrame() {
+        scene.Frame(FRAME);
+        for (FieldOfView* c : cones)
+            c->ViewMesh();
     }
 
 private:
@@ -83,7 +90,7 @@ void RunFrames(benchmark::State& state, int coneCount) {
     const long long before = allocations.load();
     long long frames = 0;
     for (auto _ : state) {
-        street.scene.Frame(FRAME);
+        street.DrawnFrame();
         ++frames;
     }
     const double perFrame = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);

@@ -71,7 +71,7 @@ size_t SkinnedPieceMerger::KeyHash::operator()(const Key& k) const {
 bool SkinnedPieceMerger::Alike(const Material& a, const Material& b) {
     return ShadedAs(a) == ShadedAs(b) && a.texture == b.texture && a.blend == b.blend &&
            a.renderQueue == b.renderQueue && a.doubleSided == b.doubleSided && a.depthWrite == b.depthWrite &&
-           a.Colors() == b.Colors() && SameFloats(a, b);
+           a.depthOffset == b.depthOffset && a.Colors() == b.Colors() && SameFloats(a, b);
 }
 
 void SkinnedPieceMerger::Merge(std::vector<DrawItem>& items) {
@@ -192,6 +192,7 @@ const Material* SkinnedPieceMerger::WhiteFor(const Material& m) {
     w->renderQueue = m.renderQueue;
     w->doubleSided = m.doubleSided;
     w->depthWrite = m.depthWrite;
+    w->depthOffset = m.depthOffset;
     for (const auto& [name, value] : m.Floats())
         if (Counts(m, name)) w->SetFloat(name, value);
     for (const auto& [name, value] : m.Colors())

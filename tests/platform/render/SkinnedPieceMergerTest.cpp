@@ -155,6 +155,7 @@ TEST(SkinnedPieceMergerRules, PiecesJoinOnlyWhenDrawingThemTogetherLooksTheSame)
         {"another float", [](DrawItem&, Material& m) { m.SetFloat("_Arc2", 1); }, 2},
         {"casts no shadow", [](DrawItem& d, Material&) { d.castShadows = false; }, 2},
         {"double-sided", [](DrawItem&, Material& m) { m.doubleSided = true; }, 2},
+        {"lies on a surface", [](DrawItem&, Material& m) { m.depthOffset = true; }, 2},
     };
     for (const Case& c : cases) {
         Material lit, other;
