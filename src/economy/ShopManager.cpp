@@ -6,18 +6,14 @@
 #include "economy/BestAdManager.h"
 #include "economy/PlayerPreferences.h"
 #include "platform/core/GameError.h"
-#include "platform/core/NumberFormat.h"
 #include "platform/core/Trace.h"
 #include "platform/render/Sprite.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
-#include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
 #include "player/CharEquipment.h"
 #include "ui/GUIManager.h"
 #include "ui/ShopUIController.h"
-#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -129,7 +125,7 @@ void ShopManager::LoadSavedItems() {
                 if (saved.itemType == type && saved.uid == entry.itemUID) entry.itemUnlocked = true;
         }
     }
-    if (uiManager) uiManager->UpdateShop();
+    changed.Invoke(ShopChange());
 }
 
 void ShopManager::ShopItemClicked(const ShopItem& item) {
@@ -153,7 +149,7 @@ void ShopManager::TryBuyItem(const ShopItem& item) {
     const int coins = prefs.GetCoins();
     const int price = GetItemInfo(item).itemPrice;
     if (coins < price) {
-        if (uiManager) uiManager->TriggerShopCellNegativity(item);
+        changed.Invoke(ShopChange::Of(ShopChange::Kind::Refused, item));
         return;
     }
     // The coins and the item are one write: a purchase is never paid for and lost, nor got free.
@@ -184,12 +180,10 @@ void ShopManager::ItemBought(const ShopItem& item, bool isUnlockedExternally, bo
     GetItemInfo(item).itemUnlocked = true;
     // 3. Worn.
     WearItem(item);
-    // 4. The menu's coin label.
-    if (uiManager) uiManager->UpdateCoinText(prefs.GetCoins());
-    // 5. The sound of a purchase.
+    // 4-6. The new balance goes to the coin counter and to the shop's own label, which counts down
+    // to it; then the sound of a purchase.
+    changed.Invoke(ShopChange::Balance(prefs.GetCoins()));
     if (audioManager) audioManager->PlaySfx("ShopBought", 1, false, 0.5f);
-    // 6. The shop's own label counts down to the new balance.
-    CountShopCoins(prefs.GetCoins());
     // 7. The unlock item moves on once it is owned.
     if (adManager && adManager->currentUnlockItem && *adManager->currentUnlockItem == item)
         adManager->IterateCurrentUnlockItem(isUnlockedExternally);
@@ -203,28 +197,6 @@ void ShopManager::WearItem(const ShopItem& item) {
         previous = equipment->GetEquippedItemFor(tab);
         equipment->EquipItem(item);
     }
-    if (uiManager) {
-        uiManager->UpdateSingleShopCell(item);
-        if (previous) uiManager->UpdateSingleShopCell(*previous);
-    }
-}
-
-void ShopManager::CountShopCoins(int to) {
-    if (!activeUiController || !activeUiController->shopCoinText) return;
-    Text& label = *activeUiController->shopCoinText;
-    std::string shown = label.GetText();
-    std::erase(shown, ',');
-    long long from = 0;
-    for (char c : shown) {
-        if (c < '0' || c > '9') break;
-        from = from * 10 + (c - '0');
-    }
-    Tweens::Complete(label);
-    Ref<Text> target(&label);
-    Tweens::To([from] { return static_cast<float>(from); },
-               [target](float value) {
-                   if (target) target->SetText(NumberFormat::Grouped(std::round(value), 0));
-               },
-               static_cast<float>(to), COIN_COUNT_DURATION)
-        .SetTarget(label);
+    changed.Invoke(ShopChange::Of(ShopChange::Kind::Item, item));
+    if (previous) changed.Invoke(ShopChange::Of(ShopChange::Kind::Item, *previous));
 }

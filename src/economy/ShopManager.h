@@ -3,8 +3,10 @@
 // the main menu's shop button, and every decision about buying and wearing.
 #include "core/MorvikBehaviour.h"
 #include "economy/GameAvailableItem.h"
+#include "economy/ShopChange.h"
 #include "economy/ShopItem.h"
 #include "platform/scene/Ref.h"
+#include "platform/ui/UiEvent.h"
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
@@ -45,6 +47,8 @@ public:
     // Run-time state.
     Ref<ShopUIController> activeUiController; // the open shop screen
     Ref<Button> shopButton;
+    // Every change the screens show: owned items, a worn item, a refusal, the balance.
+    UiEvent<const ShopChange&> changed{this, "changed"};
 
     std::vector<GameAvailableItem>& GetAvailableItemsFor(ItemType type);
     // Look-ups by the item's type and uid; an unknown uid raises the no-element error.
@@ -70,12 +74,10 @@ protected:
 
 private:
     static constexpr float OPEN_PITCH = 0.8f;
-    static constexpr float COIN_COUNT_DURATION = 1.0f; // seconds of the shop's coin count-down
 
     void SetupPrices();
     void LoadSavedItems();
     // `alreadySaved`: a purchase wrote the item with its coins in one transaction.
     void ItemBought(const ShopItem& item, bool isUnlockedExternally, bool alreadySaved);
     void WearItem(const ShopItem& item);
-    void CountShopCoins(int to);
 };

@@ -21,7 +21,6 @@
 #include "platform/window/Screen.h"
 #include "ui/EndLevelUIController.h"
 #include "ui/GUIManagerParts.h"
-#include "ui/ShopUIController.h"
 #include <charconv>
 #include <nlohmann/json.hpp>
 
@@ -76,9 +75,21 @@ void GUIManager::Awake() {
 
 void GUIManager::Start() {
     LoadManagers();
+    if (shopManager) {
+        listenedShop = Ref<ShopManager>(shopManager);
+        shopListener = shopManager->changed.AddListener([this](const ShopChange& change) { OnShopChanged(change); });
+    }
     LoadModules();
     SetUIState(UIState::MainMenu);
     UpdateCoinText(PlayerPreferences::Instance().GetCoins());
+}
+
+void GUIManager::OnDestroy() {
+    if (ShopManager* shop = listenedShop.TryGet()) shop->changed.RemoveListener(shopListener);
+}
+
+void GUIManager::OnShopChanged(const ShopChange& change) {
+    if (change.kind == ShopChange::Kind::Coins) UpdateCoinText(change.coins);
 }
 
 void GUIManager::Update() {
@@ -202,24 +213,18 @@ void GUIManager::KillEndLevelUI() {
 }
 
 // --- shop relays ------------------------------------------------------------------------------
-// Each reaches the shop screen that the shop manager has open, and nothing when none is.
-
-namespace {
-ShopUIController* OpenShopScreen(const ShopManager* shop) {
-    return shop ? shop->activeUiController.TryGet() : nullptr;
-}
-} // namespace
+// Each is a change the shop announces; the open shop screen, when there is one, shows it.
 
 void GUIManager::UpdateShop() {
-    if (ShopUIController* shop = OpenShopScreen(shopManager)) shop->OpenShop(shop->activeTab, true);
+    if (shopManager) shopManager->changed.Invoke(ShopChange());
 }
 
 void GUIManager::UpdateSingleShopCell(const ShopItem& item) {
-    if (ShopUIController* shop = OpenShopScreen(shopManager)) shop->UpdateCell(item);
+    if (shopManager) shopManager->changed.Invoke(ShopChange::Of(ShopChange::Kind::Item, item));
 }
 
 void GUIManager::TriggerShopCellNegativity(const ShopItem& item) {
-    if (ShopUIController* shop = OpenShopScreen(shopManager)) shop->TriggerCellNegativity(item);
+    if (shopManager) shopManager->changed.Invoke(ShopChange::Of(ShopChange::Kind::Refused, item));
 }
 
 // --- player -----------------------------------------------------------------------------------

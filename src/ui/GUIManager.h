@@ -24,6 +24,8 @@
 class Button;
 class Camera;
 class EndLevelUIController;
+class ShopManager;
+struct ShopChange;
 class Graphic;
 class Image;
 class Slider;
@@ -88,7 +90,7 @@ public:
     void InitTapTap();
     void KillTapTap();
 
-    // Shop relays to the open shop screen.
+    // Shop relays to the open shop screen, through the shop's signal.
     void UpdateShop();
     void UpdateSingleShopCell(const ShopItem& item);
     void TriggerShopCellNegativity(const ShopItem& item);
@@ -166,6 +168,7 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     // Tuning values of the sections.
@@ -245,4 +248,9 @@ private:
     double transitionDeadline = 0;
 
     TimedCalls timedCalls{*this};
+
+    // The shop tells the coin counter its new balance after a purchase.
+    void OnShopChanged(const ShopChange& change);
+    Ref<ShopManager> listenedShop;
+    int shopListener = 0;
 };

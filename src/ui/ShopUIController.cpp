@@ -1,6 +1,7 @@
 #include "ui/ShopUIController.h"
 
 #include "audio/AudioManager.h"
+#include "core/RootManager.h"
 #include "economy/BestAdManager.h"
 #include "economy/PlayerPreferences.h"
 #include "economy/ShopManager.h"
@@ -8,10 +9,13 @@
 #include "platform/core/NumberFormat.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/ItemHolderController.h"
+#include <cmath>
+#include <string>
 #include <vector>
 
 void ShopUIController::VisitFields(FieldVisitor& v) {
@@ -22,10 +26,56 @@ void ShopUIController::VisitFields(FieldVisitor& v) {
     v("shopCoinText", shopCoinText);
 }
 
+// The screen hears the shop's changes from the moment it exists, as the open screen.
+void ShopUIController::Awake() {
+    if (ShopManager* shop = RootManager::shopManager) {
+        listenedShop = Ref<ShopManager>(shop);
+        listener = shop->changed.AddListener([this](const ShopChange& change) { OnShopChanged(change); });
+    }
+}
+
 // Every opening starts on the hats.
 void ShopUIController::Start() {
     LoadManagers();
     OpenShop(ItemType::Hat, false);
+}
+
+void ShopUIController::OnDestroy() {
+    StopListening();
+}
+
+void ShopUIController::StopListening() {
+    if (ShopManager* shop = listenedShop.TryGet()) shop->changed.RemoveListener(listener);
+    listenedShop.Reset();
+}
+
+void ShopUIController::OnShopChanged(const ShopChange& change) {
+    switch (change.kind) {
+    case ShopChange::Kind::Catalogue: OpenShop(activeTab, true); return;
+    case ShopChange::Kind::Item: UpdateCell(change.item); return;
+    case ShopChange::Kind::Refused: TriggerCellNegativity(change.item); return;
+    case ShopChange::Kind::Coins: CountCoinsTo(change.coins); return;
+    }
+}
+
+void ShopUIController::CountCoinsTo(int to) {
+    if (!shopCoinText) return;
+    Text& label = *shopCoinText;
+    std::string shown = label.GetText();
+    std::erase(shown, ',');
+    long long from = 0;
+    for (char c : shown) {
+        if (c < '0' || c > '9') break;
+        from = from * 10 + (c - '0');
+    }
+    Tweens::Complete(label);
+    Ref<Text> target(&label);
+    Tweens::To([from] { return static_cast<float>(from); },
+               [target](float value) {
+                   if (target) target->SetText(NumberFormat::Grouped(std::round(value), 0));
+               },
+               static_cast<float>(to), COIN_COUNT_DURATION)
+        .SetTarget(label);
 }
 
 void ShopUIController::OpenShop(std::optional<ItemType> selectedTab, bool isRefresh) {
@@ -86,6 +136,8 @@ void ShopUIController::TintTab(Button* tab, bool selected) {
 }
 
 void ShopUIController::CloseShop() {
+    // A closed screen hears no more changes, though it goes only at the end of the frame.
+    StopListening();
     if (audioManager) audioManager->PlaySfx("Button", CLOSE_PITCH);
     if (shopManager) {
         shopManager->activeUiController = Ref<ShopUIController>();

@@ -2,6 +2,7 @@
 // a price, the locked look, the refusal and the change of the worn hat.
 #include "audio/AudioManager.h"
 #include "core/AnimationManager.h"
+#include "core/RootManager.h"
 #include "economy/ShopFixture.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/camera/Camera.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/GUIManager.h"
 #include "ui/ItemHolderController.h"
 #include "ui/ShopUIController.h"
 
@@ -141,6 +143,33 @@ TEST_F(ShopUITest, ClosingShowsTheMenusButtonAndReopeningStartsOnTheHats) {
     scene.Frame(FRAME);
     ASSERT_TRUE(shop->activeUiController);
     EXPECT_EQ(shop->activeUiController->activeTab, ItemType::Hat);
+}
+
+TEST_F(ShopUITest, OnlyTheOpenScreenHearsTheShopWhileTheCoinCounterHearsEveryPurchase) {
+    ShopUIController& ui = Open(5000);
+    GUIManager& gui = *RootManager::uiManager;
+    EXPECT_EQ(shop->changed.ListenerCount(), 2) << "the coin counter and the open screen";
+    Cell(ui, 1).myButton->Press();
+    EXPECT_EQ(gui.CollectibleUiText()->GetText(), "3000");
+
+    // A closing screen stays until the end of the frame, but hears nothing more: a refresh would
+    // hide the menu's shop button behind a screen that is going.
+    ui.CloseShop();
+    EXPECT_EQ(shop->changed.ListenerCount(), 1);
+    gui.UpdateShop();
+    shop->TryBuyItem(ShopItem(5, ItemType::Hat)); // 10,000 coins: refused
+    EXPECT_TRUE(shop->shopButton->GetGameObject().IsActiveSelf());
+    EXPECT_EQ(Sounds("Error"), 0u);
+    scene.Frame(FRAME);
+
+    // A new screen listens once; the old one left nothing behind.
+    shop->shopButton->Press();
+    scene.Frame(FRAME);
+    EXPECT_EQ(shop->changed.ListenerCount(), 2);
+    shop->ShopItemClicked(ShopItem(0, ItemType::Hat));
+    EXPECT_EQ(Price(Cell(*shop->activeUiController, 0)), "Using");
+    EXPECT_EQ(Price(Cell(*shop->activeUiController, 1)), "Owned");
+    EXPECT_EQ(scene.ErrorCount(), 0);
 }
 
 TEST_F(ShopUITest, TheSkinsTabListsTheSkins) {
