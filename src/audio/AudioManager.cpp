@@ -9,6 +9,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenEngine.h"
 #include "platform/tween/Tweens.h"
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,18 @@ void AudioManager::SfxClipsClass::VisitFields(FieldVisitor& v) {
     v("usingPitch", usingPitch);
     v("randomizeRange", randomizeRange);
     v("shouldNotSpam", shouldNotSpam);
+    v("pitchRiseStep", pitchRiseStep);
+    v("pitchRiseWindow", pitchRiseWindow);
+    v("pitchRiseMax", pitchRiseMax);
+}
+
+float AudioManager::SfxClipsClass::RisingPitch(float pitch, double now) {
+    if (pitchRiseStep <= 0) return pitch;
+    const bool inRun = now - lastPlayTime <= pitchRiseWindow;
+    lastPlayTime = now;
+    riseSteps = inRun ? riseSteps + 1 : 0;
+    const float semitones = std::min(static_cast<float>(riseSteps) * pitchRiseStep, pitchRiseMax);
+    return pitch * std::exp2(semitones / 12.0f);
 }
 
 void AudioManager::MainSoundsClass::VisitFields(FieldVisitor& v) {
@@ -55,6 +68,11 @@ void AudioManager::Validate() const {
         check(e.clipName, e.clipVolume);
         if (!(e.randomizeRange >= 0 && e.randomizeRange < 1))
             throw InvalidDataError("audio entry \"" + e.clipName + "\": randomizeRange must lie in 0 … 1");
+        if (e.pitchRiseStep < 0 || e.pitchRiseWindow < 0 || e.pitchRiseMax < 0)
+            throw InvalidDataError("audio entry \"" + e.clipName + "\": the pitch rise must not be negative");
+        if (e.pitchRiseStep > 0 && !e.usingPitch)
+            throw InvalidDataError("audio entry \"" + e.clipName +
+                                   "\": a rising pitch needs usingPitch, so that it rises on a source of its own");
     }
     for (const MainSoundsClass& e : mainSounds)
         check(e.clipName, e.clipVolume);
@@ -128,7 +146,7 @@ void AudioManager::PlaySfx(const std::string& clipName, float pitch, bool fadeIn
     if (e.randomizePitch)
         source.pitch = GetScene().GetRandom().Range(1 - e.randomizeRange, 1 + e.randomizeRange);
     else if (e.usingPitch)
-        source.pitch = pitch;
+        source.pitch = e.RisingPitch(pitch, GetScene().Clock().time);
     TraceSfx(clipName, source, "play");
 
     if (e.shouldNotSpam)

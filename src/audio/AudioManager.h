@@ -24,8 +24,19 @@ public:
         float randomizeRange = 0.15f;
         Ref<AudioSource> mySource;  // set up on wake-up
         bool shouldNotSpam = false; // a new play cuts the one before instead of overlapping it
+        // A quick run of plays climbs: each play within pitchRiseWindow seconds of the one
+        // before is pitchRiseStep semitones above it, up to pitchRiseMax; a pause starts the run
+        // again at the caller's pitch. Only for an effect with usingPitch (its own source).
+        float pitchRiseStep = 0;
+        float pitchRiseWindow = 0;
+        float pitchRiseMax = 12;
+        // Run-time state of the climb.
+        double lastPlayTime = -1e9;
+        int riseSteps = 0;
 
         void VisitFields(FieldVisitor& v);
+        // The pitch of a play at `now` asked for at `pitch`, moving the climb on.
+        float RisingPitch(float pitch, double now);
     };
 
     // One named music track.

@@ -8,6 +8,7 @@
 #include "core/TransformExtensions.h"
 #include "economy/BestAdManager.h"
 #include "economy/PlayerPreferences.h"
+#include "platform/camera/CameraBrain.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/haptics/Haptics.h"
@@ -292,8 +293,10 @@ void GameplayManager::PlayDeathStage(DeathCause cause) {
     playerRigidbody->SetConstraints(RigidbodyConstraints::None);
     playerRigidbody->SetUseGravity(true);
     SetGameState(GameState::DeadStage);
+    lastDeath = cause;
     GetScene().GetTrace().Event("death", {{"cause", DeathCauseName(cause)}});
     HapticImpact();
+    PunchCamera(DEATH_PUNCH, DEATH_PUNCH_SECONDS);
     mainVCAM->SetFollow(nullptr);
     audioManager->OnLevelEnd();
     audioManager->PlaySfx("Death", 1, false, 0.5f);
@@ -304,6 +307,17 @@ void GameplayManager::PlayDeathStage(DeathCause cause) {
 
 void GameplayManager::HapticImpact() const {
     if (USING_HAPTIC && isHapticsEnabled) Haptics::LightImpact();
+}
+
+void GameplayManager::PunchCamera(float strength, float seconds) {
+    GameObject* camera = GetScene().FindWithTag("MainCamera");
+    CameraBrain* brain = camera ? camera->GetComponent<CameraBrain>() : nullptr;
+    GameObject* rig = brain ? brain->shake.TryGet() : nullptr;
+    if (!rig) return;
+    Transform& t = rig->GetTransform();
+    // A new punch starts from a still view, not from where the last one had swung to.
+    Tweens::Complete(t);
+    Tweens::ShakeRotation(t, seconds, glm::vec3(strength, strength, strength * 0.5f), punchRandom, PUNCH_VIBRATO);
 }
 
 void GameplayManager::HideHitPoints() {

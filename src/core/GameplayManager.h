@@ -9,6 +9,7 @@
 #include "core/GameState.h"
 #include "core/LevelEndFlow.h"
 #include "core/MorvikBehaviour.h"
+#include "platform/core/Random.h"
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
@@ -66,6 +67,7 @@ public:
     bool isLevelReady = false;
     int level = 0;
     bool isBonusStageActive = false;
+    DeathCause lastDeath = DeathCause::HitPoints; // what ended the last run that ended in a death
 
     // Builds the level from template number `level` (the state stays as it is).
     void SetupGame(int level);
@@ -86,6 +88,8 @@ public:
     bool InPlay() const { return gameState == GameState::InGame; }
     // A light haptic tick for a theft, a hit or a death, when the player has haptics on.
     void HapticImpact() const;
+    // A short shake of the view (degrees at its start, fading out over `seconds`) for a hit or a death.
+    void PunchCamera(float strength, float seconds);
     // Changes the game state and traces the change; everything that sets the state goes through here.
     void SetGameState(GameState state);
 
@@ -111,6 +115,10 @@ private:
     static constexpr float PATROL_CHANCE = 0.35f;
     static constexpr float ROW_GAP_MIN = 3;
     static constexpr int THIEF_TRACE_EVERY = 10; // frames
+    static constexpr float DEATH_PUNCH = 3.0f;   // degrees
+    static constexpr float DEATH_PUNCH_SECONDS = 0.45f;
+    static constexpr int PUNCH_VIBRATO = 22; // swings per second
+    static constexpr uint64_t PUNCH_SEED = 0x5EED5;
 
     void LoadResources();
     void PreloadVfxs();
@@ -130,4 +138,6 @@ private:
     void TraceCoins();
 
     LevelEndFlow endFlow{*this};
+    // The shakes draw from a stream of their own, so a punch never shifts the game's numbers.
+    Random punchRandom{PUNCH_SEED};
 };

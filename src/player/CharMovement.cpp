@@ -130,6 +130,7 @@ void CharMovement::GetHit() {
     Trace& trace = GetScene().GetTrace();
     if (trace.Enabled()) trace.Event("hit", {{"hp", charHp}});
     gameplayManager->HapticImpact();
+    gameplayManager->PunchCamera(HIT_PUNCH, HIT_PUNCH_SECONDS);
     if (charHp == 0) {
         interactor->area->GetGameObject().SetActive(false);
         if (bar) bar->SetActive(false);

@@ -69,6 +69,8 @@ private:
     static constexpr glm::vec4 BAR_HIT_COLOR{1, 0, 0, 1};
     static constexpr glm::vec4 BAR_SPENT_COLOR{1, 1, 1, 0.25f};
     static constexpr float BAR_FADE_SECONDS = 0.5f;
+    static constexpr float HIT_PUNCH = 1.6f; // degrees of the camera punch on a hit
+    static constexpr float HIT_PUNCH_SECONDS = 0.3f;
 
     bool ProcessTouch();
     void Move();

@@ -5,6 +5,8 @@
 #include "player/CharEquipment.h"
 #include "player/CharInteractor.h"
 #include "player/CharMovement.h"
+#include "player/CharSilhouette.h"
+#include "player/CharTrapDeath.h"
 #include "player/ProgressController.h"
 
 void RegisterPlayerComponents() {
@@ -14,6 +16,8 @@ void RegisterPlayerComponents() {
     r.Register<CharInteractor>("CharInteractor");
     r.Register<ProgressController>("ProgressController");
     r.Register<CharEquipment>("CharEquipment");
+    r.Register<CharTrapDeath>("CharTrapDeath");
+    r.Register<CharSilhouette>("CharSilhouette");
     r.Register<AnimationEventController>("AnimationEventController");
     AnimationEventController::RegisterEvents();
 }

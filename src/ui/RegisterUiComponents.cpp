@@ -3,6 +3,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UiMethodRegistry.h"
 #include "ui/CoinPositioner.h"
+#include "ui/ConfettiShower.h"
 #include "ui/EndLevelUIController.h"
 #include "ui/GUIManager.h"
 #include "ui/ItemHolderController.h"
@@ -15,6 +16,7 @@
 void RegisterUiComponents() {
     auto& r = ComponentRegistry::Instance();
     r.Register<GUIManager>("GUIManager");
+    r.Register<ConfettiShower>("ConfettiShower");
     r.Register<EndLevelUIController>("EndLevelUIController");
     r.Register<ShopUIController>("ShopUIController");
     r.Register<ItemHolderController>("ItemHolderController");

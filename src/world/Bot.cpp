@@ -8,6 +8,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
 #include "player/CharAnimator.h"
+#include "world/SpottedAlert.h"
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -62,6 +63,8 @@ void Bot::ChaseTo(GameObject& chasedObject, ChaseCause cause) {
     if (trace.Enabled())
         trace.Event("chase",
                     {{"bot", GetGameObject().name}, {"cause", cause == ChaseCause::Sight ? "sight" : "theft"}});
+    if (cause == ChaseCause::Sight)
+        if (SpottedAlert* alert = GetGameObject().GetComponent<SpottedAlert>()) alert->Spot();
 }
 
 float Bot::GetDirection(const glm::vec3& targetPos) const {

@@ -3,6 +3,7 @@
 #include "world/Bot.h"
 #include "world/FieldOfView.h"
 #include "world/PeopleController.h"
+#include "world/SpottedAlert.h"
 #include "world/props/Knockdown.h"
 
 void RegisterWorldComponents() {
@@ -11,6 +12,7 @@ void RegisterWorldComponents() {
     r.Register<FieldOfView>("FieldOfView");
     r.Register<PeopleController>("PeopleController");
     r.Register<Knockdown>("Knockdown");
+    r.Register<SpottedAlert>("SpottedAlert");
     RegisterSlicingComponents();
     RegisterPropComponents();
     RegisterNameComponents();

@@ -7,19 +7,28 @@
 #include "core/RootManager.h"
 #include "economy/PlayerPreferences.h"
 #include "economy/ShopManager.h"
+#include "platform/camera/CameraBrain.h"
 #include "platform/core/GameError.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "player/CharMovement.h"
 #include "support/TestGame.h"
+#include "ui/ConfettiShower.h"
 #include "ui/GUIManager.h"
 #include "ui/ItemHolderController.h"
 #include "ui/ShopUIController.h"
+#include "world/Bot.h"
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -284,6 +293,117 @@ TEST_F(MainSceneRun, AnErrorFromOnDestroyIsReportedInPlayAndAtTeardown) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0]["what"], "unknown error");
     EXPECT_EQ(errors[1]["what"], "the level is already gone");
+}
+
+// Degrees the camera's shake rig is turned away from rest.
+float ShakeDegrees(Scene& scene) {
+    const GameObject* camera = scene.FindWithTag("MainCamera");
+    const CameraBrain* brain = camera ? camera->GetComponent<CameraBrain>() : nullptr;
+    const GameObject* rig = brain ? brain->shake.TryGet() : nullptr;
+    if (!rig) return -1;
+    const glm::quat q = rig->GetTransform().GetLocalRotation();
+    return glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(q.w))));
+}
+
+// Seed 1 under the autopilot: a cop spots the thief in level 1, the thief wins it, is hit in
+// level 2 and dies in a trap in level 3. Each moment answers on screen and in sound: the cop's
+// "!", whistle and red cone flash; the paper confetti over the win; the camera punch of the hit;
+// the trap's flash, burst, punch and the body thrown clear; and a run of thefts climbs in pitch.
+TEST_F(MainSceneRun, SpottingWinningHitsAndATrapDeathAnswerOnScreenAndInSound) {
+    Launch();
+    pilot = std::make_unique<Autopilot>(*scene);
+    GameObject* confettiCanvas = scene->Find("ConfettiCanvas");
+    ASSERT_TRUE(confettiCanvas);
+    ConfettiShower& confetti = *confettiCanvas->GetComponent<ConfettiShower>();
+    EXPECT_GT(confettiCanvas->GetComponent<Canvas>()->sortingOrder,
+              gui->GetGameObject().GetComponent<Canvas>()->sortingOrder)
+        << "the confetti draws over the end screen";
+
+    bool spotted = false, celebrated = false, punched = false, trapShown = false;
+    size_t seen = 0;
+    while (!trapShown && FrameNumber() < 6000) {
+        Frame();
+        for (; seen < lines.size(); ++seen) {
+            const Trace::Fields e = lines[seen];
+            const std::string ev = e["ev"];
+            if (ev == "chase" && e["cause"] == "sight") {
+                SCOPED_TRACE("spotted by " + e["bot"].get<std::string>());
+                spotted = true;
+                const auto whistles = Events("sfx", e["frame"].get<int64_t>());
+                EXPECT_TRUE(std::any_of(whistles.begin(), whistles.end(), [&](const Trace::Fields& s) {
+                    return s["name"] == "Whistle" && s["frame"] == e["frame"];
+                }));
+                GameObject* cop = scene->Find(e["bot"].get<std::string>());
+                ASSERT_TRUE(cop);
+                Transform* mark = cop->GetTransform().Find("TagMount/SpotMark");
+                ASSERT_TRUE(mark);
+                EXPECT_TRUE(mark->GetGameObject().IsActiveSelf());
+                EXPECT_TRUE(cop->GetTransform().Find("Sight/SpotFlash")) << "the cone flashes";
+                EXPECT_FALSE(cop->GetTransform().Find("Sight/FoV")->GetGameObject().IsActiveSelf())
+                    << "the cone itself is off";
+                Frames(40); // 0.67 s: the flash is over, the "!" still up
+                EXPECT_FALSE(cop->GetTransform().Find("Sight/SpotFlash"));
+                EXPECT_TRUE(mark->GetGameObject().IsActiveSelf());
+                Frames(80);
+                EXPECT_FALSE(mark->GetGameObject().IsActiveSelf());
+            }
+            if (ev == "win") {
+                celebrated = true;
+                Frames(30);
+                EXPECT_FALSE(gameplay->movement->charHpObj->IsActiveSelf()) << "no hit points in the win view";
+                int flipped = 0, flat = 0;
+                for (int f = 0; f < 400; f += 40) { // through the run, the dance and the success screen
+                    EXPECT_GT(confetti.PiecesInFlight(), 10) << "at " << f << " frames after the win";
+                    for (Transform* piece : confettiCanvas->GetTransform().Children()) {
+                        if (!piece->GetGameObject().IsActiveSelf()) continue;
+                        EXPECT_GT(piece->GetLocalPosition().y, 0.0f) << "paper stays in the upper half";
+                        (piece->GetLocalScale().x < 0 ? flipped : flat)++;
+                    }
+                    Frames(40);
+                }
+                EXPECT_GT(flipped, 0);
+                EXPECT_GT(flat, 0);
+            }
+            if (ev == "hit" && e["hp"].get<int>() > 0 && !punched) {
+                punched = true;
+                Frames(3);
+                EXPECT_GT(ShakeDegrees(*scene), 0.05f) << "the camera punches on a hit";
+                Frames(30);
+                EXPECT_LT(ShakeDegrees(*scene), 1e-3f) << "and comes back to rest";
+            }
+            if (ev == "death" && e["cause"] == "trap") {
+                trapShown = true;
+                Transform& thief = gameplay->player->GetTransform();
+                EXPECT_TRUE(thief.Find("TrapFlash")->GetGameObject().GetComponent<ParticleSystem>()->IsPlaying());
+                EXPECT_TRUE(thief.Find("TrapBurst")->GetGameObject().GetComponent<ParticleSystem>()->IsPlaying());
+                const float y = thief.GetPosition().y;
+                Frames(12);
+                EXPECT_GT(ShakeDegrees(*scene), 0.05f);
+                EXPECT_GT(thief.GetPosition().y, y + 0.5f) << "thrown clear of the trap, not standing in it";
+            }
+        }
+    }
+    EXPECT_TRUE(spotted);
+    EXPECT_TRUE(celebrated);
+    EXPECT_TRUE(punched);
+    EXPECT_TRUE(trapShown);
+
+    // The coin chime of each theft: a step up within a quick run, back to the start after a pause.
+    double lastSteal = -100;
+    int step = 0;
+    for (const Trace::Fields& steal : Events("steal")) {
+        const double t = steal["t"];
+        step = t - lastSteal <= 2.0 ? std::min(step + 1, 6) : 0;
+        lastSteal = t;
+        bool heard = false;
+        for (const Trace::Fields& s : Events("sfx", steal["frame"].get<int64_t>()))
+            if (s["frame"] == steal["frame"] && s["name"] == "CoinCollect") {
+                heard = true;
+                EXPECT_NEAR(s["pitch"].get<double>(), std::exp2(step * 2 / 12.0), 1e-3) << "theft at " << t;
+            }
+        EXPECT_TRUE(heard) << "theft at " << t;
+    }
+    EXPECT_TRUE(Events("error").empty()) << Events("error").front().dump();
 }
 
 } // namespace

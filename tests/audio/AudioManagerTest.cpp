@@ -203,6 +203,48 @@ TEST_F(AudioManagerTest, TheGamesTablesListEveryNameWithSensibleFlags) {
     EXPECT_TRUE(menu->soundClip);
 }
 
+TEST_F(AudioManagerTest, AQuickRunOfPlaysClimbsInPitchAndAPauseStartsItAgain) {
+    auto coin = Effect("CoinCollect", blip);
+    coin.usingPitch = true;
+    coin.pitchRiseStep = 2;
+    coin.pitchRiseWindow = 1;
+    coin.pitchRiseMax = 5;
+    AudioManager& m = MakeManager({coin});
+    // (game time of the play, semitones above the caller's pitch)
+    const std::vector<std::pair<double, float>> plays = {
+        {0.5, 0}, {1.0, 2}, {1.5, 4}, {2.0, 5}, {2.5, 5}, // capped at pitchRiseMax
+        {4.0, 0},                                         // 1.5 s of quiet: a new run
+        {4.5, 2},
+    };
+    for (const auto& [at, semitones] : plays)
+        At(at, [&m] { m.PlaySfx("CoinCollect", 1); });
+    Advance(5);
+    const std::vector<Heard> played = Events("sfx", "CoinCollect");
+    ASSERT_EQ(played.size(), plays.size());
+    for (size_t i = 0; i < plays.size(); ++i) {
+        EXPECT_NEAR(played[i].t, plays[i].first, 0.02);
+        EXPECT_NEAR(played[i].pitch, std::exp2(plays[i].second / 12.0), 1e-4) << "play " << i;
+    }
+    // The climb multiplies the caller's pitch.
+    At(5.2, [&m] { m.PlaySfx("CoinCollect", 0.5f); });
+    Advance(0.5f);
+    EXPECT_NEAR(Events("sfx", "CoinCollect").back().pitch, 0.5 * std::exp2(4 / 12.0), 1e-4);
+}
+
+TEST_F(AudioManagerTest, ARisingPitchOnTheSharedSourceIsRefused) {
+    // It would leave the raised pitch on every plain effect played after it.
+    const nlohmann::json bad = nlohmann::json::parse(R"({
+        "name": "AudioManager",
+        "components": [ { "type": "AudioManager",
+            "sfxClips": [ { "clipName": "CoinCollect", "pitchRiseStep": 2, "pitchRiseWindow": 1 } ] } ] })");
+    try {
+        scene.Instantiate(*Template::FromJson(bad, "Audio/SharedRise"));
+        FAIL() << "accepted a rising pitch without usingPitch";
+    } catch (const InvalidDataError& e) {
+        EXPECT_NE(std::string(e.what()).find("usingPitch"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(AudioManagerTest, BrokenTablesAreRefusedWithTheTemplatesName) {
     const nlohmann::json bad = nlohmann::json::parse(R"({
         "name": "AudioManager",

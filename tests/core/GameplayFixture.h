@@ -67,6 +67,14 @@ protected:
         ASSERT_EQ(gameplay->gameState, GameState::InGame);
     }
 
+    // The empty test street with its finish line out of the way (for runs longer than the
+    // street to it), played.
+    void PlayOnEmptyStreet() {
+        Launch(EMPTY_STREET);
+        gameplay->finishLine->GetTransform().SetPosition({0, 0, 390});
+        Play();
+    }
+
     void Frame() { scene.Frame(FRAME); }
     void Run(double seconds) {
         const double end = scene.Clock().time + seconds - 1e-6;

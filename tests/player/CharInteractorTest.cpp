@@ -14,9 +14,7 @@ class CharInteractorTest : public GameplayFixture {
 protected:
     void SetUp() override {
         GameplayFixture::SetUp();
-        Launch(EMPTY_STREET);
-        gameplay->finishLine->GetTransform().SetPosition({0, 0, 390});
-        Play();
+        PlayOnEmptyStreet();
     }
     CharInteractor& Interactor() const { return *gameplay->interactor; }
     // A character from the game's own template, standing on the street.

@@ -14,10 +14,7 @@ class CharMovementTest : public GameplayFixture {
 protected:
     void SetUp() override {
         GameplayFixture::SetUp();
-        Launch(EMPTY_STREET);
-        // The finish line out of the way: these tests run longer than the street to it.
-        gameplay->finishLine->GetTransform().SetPosition({0, 0, 390});
-        Play();
+        PlayOnEmptyStreet();
     }
     // The finger goes down and then moves by `dx` pixels every frame for `frames` frames;
     // returns the sideways speed the last physics step gave the body.

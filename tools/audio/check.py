@@ -21,7 +21,7 @@ MUSIC = os.path.join(ROOT, "assets", "Audio", "Music")
 EXPECTED_SFX = [
     "Button", "CoinCollect", "LevelSuccess", "Death", "LevelFail", "Error", "DrumRoll",
     "GoingUp", "FillComplete", "Bip", "GreenWin", "ShopBought", "Hit", "Ouch", "Swing",
-    "Muddy", "Stolen2", "Stolen3", "Stolen4", "Stolen5", "PopUpPositive",
+    "Muddy", "Stolen2", "Stolen3", "Stolen4", "Stolen5", "PopUpPositive", "Whistle",
 ]
 EXPECTED_MUSIC = ["MainGame", "MainMenu", "Street"]
 

@@ -567,6 +567,30 @@ def sfx_stolen5():
     return finish(room(x, rng, rt60=0.25, wet=0.08), thresh=-50.0)
 
 
+def whistle_blast(dur, f0, rng):
+    """One blast of a cop's pea whistle: a breathy tone whose pitch and loudness warble
+    fast as the pea rattles, with a little air on top."""
+    n = n_of(dur)
+    t = tvec(n)
+    trill = 28.0 + 4.0 * np.sin(2 * np.pi * 1.3 * t)
+    wobble = np.sin(phase_of(trill, n))
+    f = f0 * (1.0 + 0.035 * wobble) * (1.0 + 0.02 * np.exp(-t / 0.02))
+    tone = sine(f, n) + 0.18 * sine(2 * f, n) + 0.05 * sine(3 * f, n)
+    tone *= 0.8 + 0.2 * wobble
+    air = fft_filter(rng.standard_normal(n), band(lo=f0 * 0.8, hi=f0 * 1.6))
+    x = tone / np.max(np.abs(tone)) + 0.12 * air / np.max(np.abs(air))
+    return x * env_points(n, [(0, 0), (0.015, 1.0), (dur - 0.04, 0.9), (dur, 0)])
+
+
+def sfx_whistle():
+    """A cop's whistle on being spotted: a short and a long blast."""
+    rng = rng_for("Whistle")
+    short = whistle_blast(0.12, 2950.0, rng)
+    long = whistle_blast(0.42, 2950.0, rng)
+    x = place(0.75, (0.0, short), (0.17, long))
+    return finish(room(x, rng, rt60=0.35, wet=0.1))
+
+
 EFFECTS = {
     "Button": sfx_button,
     "Bip": sfx_bip,
@@ -589,6 +613,7 @@ EFFECTS = {
     "Stolen3": sfx_stolen3,
     "Stolen4": sfx_stolen4,
     "Stolen5": sfx_stolen5,
+    "Whistle": sfx_whistle,
 }
 
 

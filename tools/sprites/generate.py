@@ -376,6 +376,21 @@ def soft_dot():
     return c
 
 
+@sprite("Sprites/Alert")
+def alert():
+    """The "!" that pops over a cop who has spotted the thief: a red badge, dark rim, white mark."""
+    c = Canvas(128)
+    d_badge = circle(c.x - 64, c.y - 62, 54)
+    c.paint(soft_shadow(fill(d_badge), 0, 4, 3.0), SHADOW)
+    outlined(c, d_badge, vgrad(c, 8, 116, rgb("#ff5a4a"), rgb("#d8202a")), width=6.0)
+    gloss(c, d_badge, 64, 34, 36, 16, 0.35)
+    d_bar = polygon(c.x, c.y, [(52, 24), (76, 24), (70, 80), (58, 80)])
+    d_dot = circle(c.x - 64, c.y - 97, 9.5)
+    mark = union(d_bar - 3.0, d_dot)
+    white_icon(c, mark)
+    return c
+
+
 @sprite("Canvas/UI/Confetti")
 def confetti():
     c = Canvas(32, 16)

@@ -38,21 +38,27 @@ void AudioSource::Detach() {
     audio = nullptr;
 }
 
-void AudioSource::StartVoice(Voice& v, const std::shared_ptr<AudioClip>& what, bool looping, float gainScale) {
+float AudioSource::SpeedOf(const Voice& v) const {
+    return AudioDevice::EffectivePitch(v.pitch > 0 ? v.pitch : pitch);
+}
+
+void AudioSource::StartVoice(Voice& v, const std::shared_ptr<AudioClip>& what, bool looping, float gainScale,
+                             float ownPitch) {
     v.clip = what;
+    v.pitch = ownPitch;
     v.position = 0;
     v.gainScale = gainScale;
     v.loop = looping;
     v.playing = true;
     v.sentGain = std::clamp(volume, 0.0f, 1.0f) * gainScale;
-    v.sentPitch = AudioDevice::EffectivePitch(pitch);
+    v.sentPitch = SpeedOf(v);
     v.sentLoop = looping;
     if (audio) audio->Device().Play(v.device, *what, looping, v.sentGain, v.sentPitch);
 }
 
 void AudioSource::Play() {
     if (!clip) return; // a source without a clip plays nothing
-    StartVoice(voices[0], clip, loop, 1);
+    StartVoice(voices[0], clip, loop, 1, 0);
 }
 
 void AudioSource::Stop() {
@@ -79,7 +85,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
         }
         if (!chosen || v.position > chosen->position) chosen = &v;
     }
-    StartVoice(*chosen, oneShot, false, std::max(0.0f, volumeScale));
+    StartVoice(*chosen, oneShot, false, std::max(0.0f, volumeScale), AudioDevice::EffectivePitch(pitch));
 }
 
 float AudioSource::Time() const {
@@ -90,23 +96,22 @@ void AudioSource::PushSettings() {
     if (!audio) return;
     AudioDevice& device = audio->Device();
     const float level = std::clamp(volume, 0.0f, 1.0f);
-    const float speed = AudioDevice::EffectivePitch(pitch);
     for (size_t i = 0; i < voices.size(); ++i) {
         Voice& v = voices[i];
         if (!v.playing) continue;
         if (i == 0) v.loop = loop;
         const float gain = level * v.gainScale;
         if (gain != v.sentGain) device.SetGain(v.device, v.sentGain = gain);
+        const float speed = SpeedOf(v);
         if (speed != v.sentPitch) device.SetPitch(v.device, v.sentPitch = speed);
         if (v.loop != v.sentLoop) device.SetLoop(v.device, v.sentLoop = v.loop);
     }
 }
 
 void AudioSource::AdvanceTime(float seconds) {
-    const double speed = AudioDevice::EffectivePitch(pitch);
     for (Voice& v : voices) {
         if (!v.playing) continue;
-        v.position += seconds * speed;
+        v.position += seconds * static_cast<double>(SpeedOf(v));
         const double length = v.clip->Length();
         if (v.position < length) continue;
         if (v.loop && length > 0)

@@ -112,7 +112,9 @@ void CameraBrain::ManualUpdate(float deltaTime) {
 }
 
 void CameraBrain::Apply(const CameraPose& pose) {
-    GetTransform().SetPositionAndRotation(pose.position, pose.rotation);
+    const GameObject* rig = shake.TryGet();
+    const glm::quat punch = rig ? rig->GetTransform().GetLocalRotation() : glm::quat(1, 0, 0, 0);
+    GetTransform().SetPositionAndRotation(pose.position, pose.rotation * punch);
     if (Camera* camera = GetGameObject().GetComponent<Camera>()) camera->fieldOfView = pose.fieldOfView;
 }
 
@@ -122,6 +124,7 @@ void CameraBrain::LateUpdate() {
 
 void CameraBrain::VisitFields(FieldVisitor& v) {
     v("blendTime", blendTime);
+    v("shake", shake);
 }
 
 void CameraBrain::Validate() const {

@@ -3,12 +3,15 @@
 // highest-priority enabled virtual camera of the scene is live (on equal priority, the one
 // enabled last), and when the live camera changes the view blends to it, eased in and out,
 // over `blendTime` seconds. A blend interrupted by another switch starts from where it was.
+// The local rotation of the `shake` object (a child of the camera that a shake tween turns) is
+// laid over the view, so a punch of the camera never fights the virtual cameras.
 #include "platform/camera/VirtualCamera.h"
 #include "platform/scene/Behaviour.h"
 
 class CameraBrain : public Behaviour {
 public:
     float blendTime = 1.0f;
+    Ref<GameObject> shake;
 
     VirtualCamera* ActiveVirtualCamera() const { return live.TryGet(); }
     bool IsBlending() const { return blending; }

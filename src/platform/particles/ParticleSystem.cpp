@@ -41,8 +41,11 @@ float ParticleSystem::Evaluate(const std::vector<float>& keys, float t) {
 }
 
 void ParticleSystem::Awake() {
-    // One draw from the game's random source seeds this effect's own stream.
-    random.Seed(GetScene().GetRandom().NextU32() * 2654435761ull + 1);
+    // One draw from the game's random source seeds this effect's own stream, unless it has a seed.
+    if (randomSeed != 0)
+        random.Seed(static_cast<uint64_t>(static_cast<uint32_t>(randomSeed)) * 2654435761ull + 1);
+    else
+        random.Seed(GetScene().GetRandom().NextU32() * 2654435761ull + 1);
     seeded = true;
     particles.reserve(static_cast<size_t>(std::max(0, maxParticles)));
     if (playOnAwake) Play();
@@ -220,6 +223,7 @@ void ParticleSystem::VisitFields(FieldVisitor& v) {
     v("looping", looping);
     v("playOnAwake", playOnAwake);
     v("startDelay", startDelay);
+    v("randomSeed", randomSeed);
     v("startLifetime", startLifetime);
     v("startSpeed", startSpeed);
     v("startSize", startSize);

@@ -44,6 +44,9 @@ public:
     float drag = 0.0f;                     // fraction of the velocity lost per second
     int maxParticles = 1000;
     SimulationSpace simulationSpace = SimulationSpace::Local;
+    // Non-zero: the effect's stream starts from this seed and takes no draw from the game's
+    // random source, so an effect added to a template leaves every level as it was.
+    int randomSeed = 0;
 
     // Emission.
     int burstCount = 0;         // at the start of every cycle

@@ -439,6 +439,7 @@ struct GlDevice::Impl {
         } else {
             glEnable(GL_DEPTH_TEST);
             glDepthMask(m.depthWrite ? GL_TRUE : GL_FALSE);
+            glDepthFunc(m.depthTest == DepthTest::Greater ? GL_GREATER : GL_LEQUAL);
         }
         switch (m.blend) {
         case BlendMode::Opaque: glDisable(GL_BLEND); break;
@@ -731,7 +732,8 @@ void GlDevice::Render(const FrameParams& frame, const RenderBatcher& batches, Re
     d.UploadStream(d.particleVbo, d.particleCapacity, particles.data(), particles.size() * sizeof(ParticleInstance));
     d.UploadPalette(batches.Skins());
 
-    // 1. The sun's depth for the shadows.
+    // 1. The sun's depth for the shadows (a silhouette of the last frame left the test turned).
+    glDepthFunc(GL_LEQUAL);
     if (frame.shadows && !batches.ShadowCasters().empty()) d.DrawShadows(batches);
     glActiveTexture(GL_TEXTURE0 + SHADOW_UNIT);
     glBindTexture(GL_TEXTURE_2D, d.shadowDepth);

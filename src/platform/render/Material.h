@@ -10,6 +10,9 @@
 class Texture;
 
 enum class BlendMode { Opaque, Transparent, Additive };
+// Which fragments pass against what is drawn already: the nearer ones (as usual), or only those
+// behind it (a shape shown where something hides it).
+enum class DepthTest { LessEqual, Greater };
 
 class Material {
 public:
@@ -24,6 +27,7 @@ public:
     // Drawn pulled toward the camera, so that a shape lying on another surface (a fan of light on
     // the street) never fights it for depth.
     bool depthOffset = false;
+    DepthTest depthTest = DepthTest::LessEqual;
 
     void SetFloat(const std::string& property, float value) { floats[property] = value; }
     float GetFloat(const std::string& property, float fallback = 0) const;

@@ -12,8 +12,8 @@
 
 namespace {
 using nlohmann::json;
-constexpr std::array<const char*, 8> SHADERS = {"Lit",      "Unlit",  "Sprite", "RadialFill",
-                                                "Clothing", "Ground", "Text",   "Particle"};
+constexpr std::array<const char*, 9> SHADERS = {"Lit",    "Unlit", "Sprite",   "RadialFill", "Clothing",
+                                                "Ground", "Text",  "Particle", "Silhouette"};
 } // namespace
 
 bool MaterialLoader::IsKnownShader(const std::string& shader) {
@@ -68,6 +68,14 @@ void MaterialLoader::FromJson(const json& j, const std::string& where, Material&
                 out.depthWrite = value.get<bool>();
             } else if (key == "depthOffset") {
                 out.depthOffset = value.get<bool>();
+            } else if (key == "depthTest") {
+                const std::string d = value.get<std::string>();
+                if (d == "LessEqual")
+                    out.depthTest = DepthTest::LessEqual;
+                else if (d == "Greater")
+                    out.depthTest = DepthTest::Greater;
+                else
+                    throw InvalidDataError(at + ": expected LessEqual or Greater");
             } else if (key == "floats") {
                 if (!value.is_object()) throw InvalidDataError(at + ": expected an object of numbers");
                 for (const auto& [name, f] : value.items()) {

@@ -5,6 +5,7 @@
 #include "platform/render/MaterialLoader.h"
 #include "platform/render/MeshLoader.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SilhouetteRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
@@ -45,6 +46,7 @@ void RegisterRenderComponents() {
     registry.Register<MeshRenderer>("MeshRenderer");
     registry.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     registry.Register<SpriteRenderer>("SpriteRenderer");
+    registry.Register<SilhouetteRenderer>("SilhouetteRenderer");
     registry.Register<Light>("Light");
 
     auto& resources = Resources::Instance();

@@ -107,18 +107,19 @@ Tween TweenCore::NewPath(Transform& transform, bool local, std::vector<glm::vec3
 }
 
 Tween TweenCore::NewShake(Transform& transform, float duration, const glm::vec3& strength, int vibrato,
-                          float randomness, bool fadeOut) {
+                          float randomness, bool fadeOut, Random* source) {
     const uint32_t i = Allocate(TweenKind::Shake, duration);
     TweenRecord& r = Record(i);
     r.target = TweenTarget(transform);
     r.transform = &transform;
     r.local = true;
 
-    // The offsets are drawn now, from the scene's random source, so a seed replays the same shake.
+    // The offsets are drawn now, from the scene's random source unless the caller brings its own,
+    // so a seed replays the same shake.
     // The shake leaves and returns to the start rotation; each swing turns back from the last one
     // by up to `randomness` degrees off the straight reversal.
     const int count = std::max(MIN_SHAKE_POINTS, static_cast<int>(std::lround(vibrato * duration)));
-    Random& random = scene.GetRandom();
+    Random& random = source ? *source : scene.GetRandom();
     const glm::vec3 axes(strength.x != 0 ? 1.0f : 0.0f, strength.y != 0 ? 1.0f : 0.0f, strength.z != 0 ? 1.0f : 0.0f);
     r.points.assign(static_cast<size_t>(count) + 1, glm::vec3(0.0f));
     glm::vec3 dir = glm::vec3(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)) * axes;

@@ -10,6 +10,7 @@
 #include <vector>
 
 class Scene;
+class Random;
 class Transform;
 
 enum class TweenKind : uint8_t { Value, Rotation, Path, Shake, Sequence, Interval };
@@ -93,8 +94,9 @@ public:
     Tween NewRotation(Transform& transform, bool local, const glm::vec3& endEuler, float duration, RotateMode mode);
     Tween NewPath(Transform& transform, bool local, std::vector<glm::vec3> waypoints, float duration, PathType type,
                   int resolution);
+    // `random` gives the swings (the scene's random source when null).
     Tween NewShake(Transform& transform, float duration, const glm::vec3& strength, int vibrato, float randomness,
-                   bool fadeOut);
+                   bool fadeOut, Random* random = nullptr);
     Tween NewInterval(float duration);
     Sequence NewSequence();
 

@@ -169,6 +169,11 @@ Tween Tweens::ShakeRotation(Transform& t, float d, float strength, int vibrato, 
     return RequireCore().NewShake(t, d, glm::vec3(strength), vibrato, randomness, fadeOut);
 }
 
+Tween Tweens::ShakeRotation(Transform& t, float d, const glm::vec3& strength, Random& random, int vibrato,
+                            float randomness, bool fadeOut) {
+    return RequireCore().NewShake(t, d, strength, vibrato, randomness, fadeOut, &random);
+}
+
 // --- materials --------------------------------------------------------------------------------
 // The target check runs before every update, so the raw pointer is only used while the
 // material is alive.

@@ -20,8 +20,9 @@
 #include <string>
 #include <vector>
 
-class Transform;
 class Material;
+class Random;
+class Transform;
 
 class Tweens {
 public:
@@ -71,6 +72,9 @@ public:
                                float randomness = 90, bool fadeOut = true);
     static Tween ShakeRotation(Transform& t, float duration, float strength, int vibrato = 10, float randomness = 90,
                                bool fadeOut = true);
+    // The same, drawn from `random`: an effect with a stream of its own never shifts the game's numbers.
+    static Tween ShakeRotation(Transform& t, float duration, const glm::vec3& strength, Random& random,
+                               int vibrato = 10, float randomness = 90, bool fadeOut = true);
 
     // --- materials ----------------------------------------------------------------------------
     static Tween Color(const std::shared_ptr<Material>& m, const glm::vec4& to, float duration);

@@ -104,6 +104,22 @@ TEST_F(AudioMixTest, PitchVolumeAndTheListenerAreHeardAsTheyChange) {
     EXPECT_LT(Rms(w, 1.55, 1.95), SILENCE);
 }
 
+TEST_F(AudioMixTest, AOneShotKeepsThePitchItStartedAt) {
+    // A rising run of chimes on one source: each rings at the pitch it started at to its end.
+    auto chime = Tone("Chime", 400, 2);
+    source.PlayOneShot(chime); // at pitch 1: 400 Hz
+    Frames(30);
+    source.pitch = 2; // heard by the next one-shot, not by the one ringing
+    Frames(30);
+    source.Stop();
+    source.PlayOneShot(chime);
+    Frames(30);
+    const WaveFile::Data w = Finish();
+    EXPECT_NEAR(Frequency(w, 0.05, 0.45), 400, 10);
+    EXPECT_NEAR(Frequency(w, 0.55, 0.95), 400, 10);
+    EXPECT_NEAR(Frequency(w, 1.05, 1.45), 800, 15);
+}
+
 TEST_F(AudioMixTest, ALoopingSourcePlaysUntilStopped) {
     source.clip = beep;
     source.loop = true;

@@ -100,6 +100,22 @@ TEST_F(ParticleBurstTest, SameSeedSameParticlesAndGravityPullsDown) {
     EXPECT_LT(meanVy, 0.5f);
 }
 
+TEST_F(ParticleBurstTest, AnEffectWithItsOwnSeedTakesNothingFromTheGamesRandomSource) {
+    const char* seeded = R"({ "burstCount": 12, "rateOverTime": 0, "startSpeed": [2, 6], "spreadAngle": 60,
+                              "startLifetime": [2, 2], "randomSeed": 71 })";
+    Scene other{8}; // another game seed: the seeded effect is the same in both
+    ParticleSystem& a = Make(scene, seeded);
+    ParticleSystem& b = Make(other, seeded);
+    Scene untouched{7};
+    EXPECT_EQ(scene.GetRandom().NextU32(), untouched.GetRandom().NextU32());
+    test_support::RunFrames(scene, 10, FRAME);
+    test_support::RunFrames(other, 10, FRAME);
+    ASSERT_EQ(a.ParticleCount(), 12);
+    ASSERT_EQ(b.ParticleCount(), 12);
+    for (int i = 0; i < a.ParticleCount(); ++i)
+        EXPECT_EQ(a.Particles()[i].position, b.Particles()[i].position);
+}
+
 TEST_F(ParticleBurstTest, CurvesAreEvenlySpreadKeys) {
     const std::vector<float> sizes = {0, 1, 0.5f};
     EXPECT_FLOAT_EQ(ParticleSystem::Evaluate(sizes, 0.0f), 0);
