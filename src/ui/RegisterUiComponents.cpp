@@ -2,10 +2,12 @@
 #include "core/GameplayManager.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UiMethodRegistry.h"
+#include "ui/CellRarityTint.h"
 #include "ui/CoinPositioner.h"
 #include "ui/EndLevelUIController.h"
 #include "ui/GUIManager.h"
 #include "ui/ItemHolderController.h"
+#include "ui/MultiplierZoneFocus.h"
 #include "ui/PopUpController.h"
 #include "ui/ShopUIController.h"
 #include "ui/TapTapController.h"
@@ -16,6 +18,8 @@ void RegisterUiComponents() {
     auto& r = ComponentRegistry::Instance();
     r.Register<GUIManager>("GUIManager");
     r.Register<EndLevelUIController>("EndLevelUIController");
+    r.Register<MultiplierZoneFocus>("MultiplierZoneFocus");
+    r.Register<CellRarityTint>("CellRarityTint");
     r.Register<ShopUIController>("ShopUIController");
     r.Register<ItemHolderController>("ItemHolderController");
     r.Register<PopUpController>("PopUpController");
