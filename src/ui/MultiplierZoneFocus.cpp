@@ -15,7 +15,14 @@ void MultiplierZoneFocus::LateUpdate() {
     Image* active = screen->rewardSliderActiveArea.TryGet();
     Image* before = focused.TryGet();
     if (active == before) return;
-    if (before) Tweens::Scale(before->GetTransform(), 1.0f, ShrinkDuration).SetEase(Ease::OutQuad);
+    // A zone left before its growth ended must not finish growing after it shrank back.
+    if (before) {
+        Tweens::Kill(before->GetTransform());
+        Tweens::Scale(before->GetTransform(), 1.0f, ShrinkDuration).SetEase(Ease::OutQuad);
+    }
     focused = screen->rewardSliderActiveArea;
-    if (active) Tweens::Scale(active->GetTransform(), FocusScale, GrowDuration).SetEase(Ease::OutBack);
+    if (active) {
+        Tweens::Kill(active->GetTransform());
+        Tweens::Scale(active->GetTransform(), FocusScale, GrowDuration).SetEase(Ease::OutBack);
+    }
 }
