@@ -38,12 +38,7 @@ strip --strip-unneeded --remove-section=.comment --remove-section=.note "$STAGE/
 mkdir -p "$STAGE/usr/bin"
 ln -s ../games/$NAME "$STAGE/usr/bin/$NAME"
 
-# 2. The font is the system's: link to fonts-dejavu-core's copy instead of carrying one.
-font=$STAGE/usr/share/$NAME/Fonts/DejaVuSans-Bold.ttf
-rm -f "$font"
-ln -s ../../fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$font"
-
-# 3. Documentation: the man page from --help, the copyright and the changelog.
+# 2. Documentation: the man page from --help, the copyright and the changelog.
 DOC=$STAGE/usr/share/doc/$NAME
 mkdir -p "$DOC" "$STAGE/usr/share/man/man6"
 cp packaging/copyright "$DOC/copyright"
@@ -58,7 +53,7 @@ find "$STAGE" -type d -exec chmod 0755 {} +
 find "$STAGE" -type f -exec chmod 0644 {} +
 chmod 0755 "$STAGE/usr/games/$NAME"
 
-# 4. The control file; the dependencies come from the libraries the program links, and the GL
+# 3. The control file; the dependencies come from the libraries the program links, and the GL
 #    libraries that SDL2 and libepoxy open at run time.
 ARCH=$(dpkg --print-architecture)
 work=$OUT/shlibs
@@ -72,7 +67,7 @@ Version: $VERSION
 Architecture: $ARCH
 Maintainer: Pickpocket Dash developers <dev@pickpocket-dash.invalid>
 Installed-Size: $(du -sk --exclude=DEBIAN "$STAGE" | cut -f1)
-Depends: $LIBS, libgl1, libegl1, fonts-dejavu-core
+Depends: $LIBS, libgl1, libegl1
 Section: games
 Priority: optional
 Description: casual 3D runner: a thief steals the clothes off pedestrians
@@ -89,5 +84,5 @@ DEB=$OUT/${NAME}_${VERSION}_${ARCH}.deb
 dpkg-deb --build --root-owner-group -Zxz "$STAGE" "$DEB" >/dev/null
 echo "built $DEB ($(du -h "$DEB" | cut -f1))"
 
-# 5. lintian: errors fail the build; warnings are shown.
+# 4. lintian: errors fail the build; warnings are shown.
 lintian --fail-on error "$DEB" || { echo "lintian found errors" >&2; exit 1; }

@@ -7,13 +7,13 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   libsdl2-dev libgl-dev libgl1-mesa-dev libegl-dev libgles-dev libegl1-mesa-dev libepoxy-dev
   libglm-dev libbullet-dev libopenal-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libstb-dev
-  fonts-dejavu-core xvfb xauth mesa-utils libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth mesa-utils libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev python3 # fuzzing (scripts/fuzz.sh) and the reliability campaigns
   clang-format-14 # the house style (scripts/check-format.sh), pinned: other versions format differently
 )
 # Generators of the art and sound in assets/ (only needed to regenerate them).
 if [ "${1:-}" = "--tools" ]; then
-  PACKAGES+=(sox python3-pil python3-numpy imagemagick)
+  PACKAGES+=(sox python3-pil python3-numpy imagemagick fonts-mplus python3-fonttools)
 fi
 
 missing=()

@@ -29,7 +29,7 @@ JOBS=${JOBS:-$(nproc)}
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 missing=()
-for p in emscripten cmake ninja-build python3 libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core tcl; do
+for p in emscripten cmake ninja-build python3 libglm-dev nlohmann-json3-dev libstb-dev tcl; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then

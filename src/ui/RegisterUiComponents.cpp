@@ -2,11 +2,13 @@
 #include "core/GameplayManager.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UiMethodRegistry.h"
+#include "ui/CellRarityTint.h"
 #include "ui/CoinPositioner.h"
 #include "ui/ConfettiShower.h"
 #include "ui/EndLevelUIController.h"
 #include "ui/GUIManager.h"
 #include "ui/ItemHolderController.h"
+#include "ui/MultiplierZoneFocus.h"
 #include "ui/PopUpController.h"
 #include "ui/ShopUIController.h"
 #include "ui/TapTapController.h"
@@ -18,6 +20,8 @@ void RegisterUiComponents() {
     r.Register<GUIManager>("GUIManager");
     r.Register<ConfettiShower>("ConfettiShower");
     r.Register<EndLevelUIController>("EndLevelUIController");
+    r.Register<MultiplierZoneFocus>("MultiplierZoneFocus");
+    r.Register<CellRarityTint>("CellRarityTint");
     r.Register<ShopUIController>("ShopUIController");
     r.Register<ItemHolderController>("ItemHolderController");
     r.Register<PopUpController>("PopUpController");

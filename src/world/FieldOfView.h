@@ -90,8 +90,9 @@ private:
     static constexpr float VIEW_PROPS_STEP_SECONDS = 0.05f;
     // A target this close to the border angle counts as on it (outside), against rounding.
     static constexpr double BORDER_TOLERANCE_DEGREES = 1e-4;
-    // The beam fades from the cop to its rim: the rim keeps this share of the apex's opacity.
-    static constexpr float RIM_OPACITY = 0.3f;
+    // The rim keeps this share of the apex's opacity. The beam's own fade and its bright rim are
+    // drawn by its material's texture along the radius, so the rim stays as opaque as the cop's end.
+    static constexpr float RIM_OPACITY = 1.0f;
     static constexpr size_t FAN_VERTEX_ROOM = 512;
     static constexpr size_t TARGET_ROOM = 64;
 

@@ -45,7 +45,7 @@ TEST_F(ShopRestartTest, ABoughtHatIsStillWornAfterARestart) {
     }
     // The main menu's shop button, then the second hat cell (the Flat Cap, 2,000 coins).
     const std::filesystem::path script = dir / "buy.txt";
-    std::ofstream(script) << "20 down 80 300\n22 up 80 300\n40 down 284 810\n42 up 284 810\n";
+    std::ofstream(script) << "20 down 80 300\n22 up 80 300\n40 down 284 1004\n42 up 284 1004\n";
     ASSERT_EQ(RunGame("--frames 60 --input " + script.string() + " --save " + save), 0);
     EXPECT_EQ(Stored(PlayerPreferences::ITEMS), "0-0,0-1,1-0");
     EXPECT_EQ(Stored(PlayerPreferences::ACTIVE_ITEMS), "1-0,0-1");

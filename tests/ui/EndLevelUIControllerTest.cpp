@@ -6,6 +6,7 @@
 #include "core/LevelManager.h"
 #include "economy/BestAdManager.h"
 #include "platform/ui/Slider.h"
+#include "ui/MultiplierZoneFocus.h"
 #include <string>
 
 namespace {
@@ -93,6 +94,28 @@ INSTANTIATE_TEST_SUITE_P(
         return "at_" + std::to_string(static_cast<int>(info.param.elapsed * 100 + 0.5f)) + "_percent_" +
                info.param.zone;
     });
+
+struct FocusCase {
+    float elapsed;
+    int grown; // 0 red, 1 yellow, 2 green
+};
+
+class EndLevelZoneFocus : public EndLevelScreen, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(EndLevelZoneFocus, TheZoneUnderTheStoppedArrowStandsOutGrownAndTheOthersDoNot) {
+    const FocusCase c = GetParam();
+    EndLevelUIController& screen = Open(UIState::SuccessLevel, 100);
+    PressAt(screen, c.elapsed); // the arrow stops over the zone
+    Run(0.5);
+    const Image* zones[] = {screen.sliderRed.TryGet(), screen.sliderYellow.TryGet(), screen.sliderGreen.TryGet()};
+    for (int z = 0; z < 3; ++z) {
+        const float expected = z == c.grown ? MultiplierZoneFocus::FocusScale : 1.0f;
+        EXPECT_NEAR(zones[z]->GetTransform().GetLocalScale().x, expected, 1e-4f) << "zone " << z;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, EndLevelZoneFocus,
+                         ::testing::Values(FocusCase{0.1f, 0}, FocusCase{0.35f, 1}, FocusCase{0.5f, 2}));
 
 TEST_F(EndLevelScreen, ABonusMultiplierOfTwoDoublesEveryCaptionAndTheAmount) {
     EndLevelUIController& screen = Open(UIState::SuccessLevel, 50, 2);

@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/CellRarityTint.h"
 #include "ui/GUIManager.h"
 #include "ui/ItemHolderController.h"
 #include "ui/ShopUIController.h"
@@ -105,6 +106,32 @@ TEST_F(ShopUITest, AnUnlockedLegendShowsItsNameItsColourAndTheSparkle) {
     EXPECT_EQ(crown.qualityTextMesh->GetText(), "Legend");
     EXPECT_EQ(crown.qualityTextMesh->GetColor(), shop->legendaryColor);
     EXPECT_TRUE(crown.legendVfx->IsActiveSelf());
+}
+
+TEST_F(ShopUITest, EveryCellIsWashedInItsQualitysColourMostWhileLocked) {
+    PlayerPreferences::Instance().SaveItems(
+        {ShopItem(0, ItemType::Hat), ShopItem(0, ItemType::Skin), ShopItem(5, ItemType::Hat)});
+    ShopUIController& ui = Open();
+    scene.Frame(FRAME);
+    struct Case {
+        int uid;
+        glm::vec4 quality;
+        float share;
+    };
+    const Case cases[] = {
+        {0, shop->commonColor, CellRarityTint::UnlockedAlpha},    // worn
+        {1, shop->commonColor, CellRarityTint::LockedAlpha},      // for sale
+        {3, shop->epicColor, CellRarityTint::LockedAlpha},        // for sale, its frame the locked grey
+        {5, shop->legendaryColor, CellRarityTint::UnlockedAlpha}, // owned
+    };
+    for (const Case& c : cases) {
+        ItemHolderController& cell = Cell(ui, c.uid);
+        const Image& wash = *cell.GetGameObject().GetComponent<CellRarityTint>()->tint;
+        glm::vec4 expected = c.quality;
+        expected.a *= c.share;
+        EXPECT_EQ(wash.GetColor(), expected) << "hat " << c.uid;
+    }
+    EXPECT_EQ(Cell(ui, 3).bgOutline->GetColor(), shop->lockedItemColor); // the frame stays the shop's
 }
 
 TEST_F(ShopUITest, ARefusedPurchaseFlashesTheCellRedAndChangesNothing) {

@@ -226,8 +226,8 @@ def image(sprite, colour="#FFFFFF", raycast=False, sliced=False, **extra):
     return c
 
 
-def text(value, size, colour, alignment="MiddleCenter"):
-    return {"type": "Text", "text": value, "fontSize": size, "color": colour, "alignment": alignment}
+def text(value, size, colour, alignment="MiddleCenter", **extra):
+    return dict({"type": "Text", "text": value, "fontSize": size, "color": colour, "alignment": alignment}, **extra)
 
 
 def node(name, components, children=None, position=None, active=None):
@@ -244,6 +244,7 @@ def node(name, components, children=None, position=None, active=None):
 
 CENTER = ((0.5, 0.5), (0.5, 0.5), (0.5, 0.5))
 CELL = (140, 168)
+WINDOW = (-100, -345)  # canvas y of the top and bottom of the shop's window onto the thief
 
 
 def screens():
@@ -266,9 +267,13 @@ def screens():
         rect(*CENTER[:3], CELL), image("Canvas/UI/CellCommon", raycast=True, sliced=True),
         {"type": "Shadow", "effectColor": "#00000059", "effectDistance": [0, -5]},
         {"type": "ItemHolderController", "bgOutline": ".", "bgColor": "Card", "itemIcon": "Icon",
-         "collectibleIcon": "CoinSlot/Coin", "legendVfx": "Sparkle", "qualityTextMesh": "Quality", "priceTextMesh": "Price"}], [
+         "collectibleIcon": "CoinSlot/Coin", "legendVfx": "Sparkle", "qualityTextMesh": "Quality", "priceTextMesh": "Price"},
+        {"type": "CellRarityTint", "tint": "Rarity"}], [
         node("Card", [rect((0, 0), (1, 1), (0.5, 0.5), (-14, -14)), image("Canvas/UI/CellCommon", sliced=True,
                                                                          pixelsPerUnitMultiplier=1.6)]),
+        # The quality's colour washed over the card, so a locked cell still shows its rarity.
+        node("Rarity", [rect((0, 0), (1, 1), (0.5, 0.5), (-14, -14)), image("Canvas/UI/CellCommon", "#FFFFFF00",
+                                                                           sliced=True, pixelsPerUnitMultiplier=1.6)]),
         node("Sparkle", [rect(*CENTER[:3], (150, 150)), image("Canvas/UI/LegendSparkle", "#FFFFFFCC")],
              position=(0, 10, 0), active=False),
         node("Icon", [rect(*CENTER[:3], (96, 96)), image(None, preserveAspect=True)], position=(0, 6, 0)),
@@ -284,31 +289,44 @@ def screens():
         ], position=(-45, 25, 0)),
     ]))
 
-    # The screen: a dim over the menu, the panel with the tabs, the coins, the grid and the close.
+    # The screen: a dim over the menu, the panel with the tabs and the grid, below it a window
+    # onto the street where the thief himself stands in the menu, wearing what is picked (on the
+    # 720 x 1280 layout his name tag and feet are at canvas y -130 and -325), and the coins
+    # under the window. The dim leaves the window clear.
     write("Prefabs/Shop/ShopUI.json", node("ShopUI", [
-        rect((0, 0), (1, 1), (0.5, 0.5), (0, 0)), image(None, "#0A1F3399", raycast=True),
+        rect((0, 0), (1, 1), (0.5, 0.5), (0, 0)), image(None, "#0A1F3300", raycast=True),
         {"type": "ShopUIController", "itemHolderPrefab": "Prefabs/Shop/ShopCell", "shopTabButton": "Prefabs/Shop/ShopTab",
-         "itemGridContainer": "Panel/Grid", "tabButtonContainer": "Panel/Tabs", "shopCoinText": "Panel/Coins/Amount"}], [
-        node("Panel", [rect(*CENTER[:3], (670, 1000)), image("Canvas/UI/Panel", raycast=True, sliced=True)], [
+         "itemGridContainer": "Panel/Cells", "tabButtonContainer": "Panel/Tabs", "shopCoinText": "Coins/Amount"}], [
+        node("DimTop", [rect((0, 0.5), (1, 0.5), (0.5, 0), (0, 2000)), image(None, "#0A1F3399")],
+             position=(0, WINDOW[0], 0)),
+        node("DimBottom", [rect((0, 0.5), (1, 0.5), (0.5, 1), (0, 2000)), image(None, "#0A1F3399")],
+             position=(0, WINDOW[1], 0)),
+        node("Panel", [rect(*CENTER[:3], (670, 652)), image("Canvas/UI/Panel", raycast=True, sliced=True)], [
             node("Tabs", [rect((0.5, 1), (0.5, 1), (0.5, 1), (540, 90)),
                           {"type": "GridLayoutGroup", "cellSize": [250, 84], "spacing": [24, 0],
                            "constraint": "FixedColumnCount", "constraintCount": 2, "childAlignment": "MiddleCenter"}],
-                 position=(0, -36, 0)),
-            node("Coins", [rect((0.5, 1), (0.5, 1), (0.5, 1), (300, 60)),
-                           image("Canvas/UI/ButtonPill", "#1F3B57", sliced=True)], [
-                node("Icon", [rect((0, 0.5), (0, 0.5), (0.5, 0.5), (44, 44)), image("Canvas/UI/Coin")],
-                     position=(34, 0, 0)),
-                node("Amount", [rect((0, 0), (1, 1), (0.5, 0.5), (-70, 0)), text("0", 34, "#FFFFFF")],
-                     position=(24, 0, 0)),
-            ], position=(0, -140, 0)),
-            node("Grid", [rect((0.5, 1), (0.5, 1), (0.5, 1), (610, 760)),
-                          {"type": "GridLayoutGroup", "cellSize": list(CELL), "spacing": [12, 14],
-                           "constraint": "FixedColumnCount", "constraintCount": 4, "childAlignment": "UpperCenter"}],
-                 position=(0, -224, 0)),
-        ], position=(0, -20, 0)),
+                 position=(0, -16, 0)),
+            node("Cells", [rect((0.5, 1), (0.5, 1), (0.5, 1), (610, 540)),
+                           {"type": "GridLayoutGroup", "cellSize": list(CELL), "spacing": [12, 14],
+                            "constraint": "FixedColumnCount", "constraintCount": 4, "childAlignment": "UpperCenter"}],
+                 position=(0, -112, 0)),
+        ], position=(0, 234, 0)),
+        node("Window", [rect(*CENTER[:3], (640, WINDOW[0] - WINDOW[1] - 8)),
+                        image("Canvas/UI/Panel", "#FFFFFF22", sliced=True)], [
+            node("Caption", [rect((0, 1), (0, 1), (0, 1), (200, 40)),
+                             text("YOUR THIEF", 26, "#FFFFFF", "MiddleLeft", material="Materials/TextOutline")],
+                 position=(18, -10, 0)),
+        ], position=(0, (WINDOW[0] + WINDOW[1]) / 2, 0)),
+        # The coins in the window's top right corner, clear of the thief's name tag.
+        node("Coins", [rect(*CENTER[:3], (220, 56)), image("Canvas/UI/ButtonPill", "#1F3B57", sliced=True)], [
+            node("Icon", [rect((0, 0.5), (0, 0.5), (0.5, 0.5), (40, 40)), image("Canvas/UI/Coin")],
+                 position=(30, 0, 0)),
+            node("Amount", [rect((0, 0), (1, 1), (0.5, 0.5), (-64, 0)), text("0", 30, "#FFFFFF")],
+                 position=(22, 0, 0)),
+        ], position=(200, WINDOW[0] - 42, 0)),
         node("Close", [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (86, 86)), image("Canvas/UI/Close", raycast=True),
                        {"type": "Button", "onClick": {"component": "ShopUIController", "method": "CloseShop"}}],
-             position=(318, 462, 0)),
+             position=(318, 540, 0)),
     ]))
 
 

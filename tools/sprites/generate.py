@@ -328,19 +328,92 @@ def zone(top, bottom, lip):
     return c
 
 
-@sprite("Canvas/UI/ZoneRed", (20, 24, 20, 20))
+# The multiplier bar bends along the arrow's sweep, so the arrow's tip touches it from one end to
+# the other. The sweep is the end screen's Catmull-Rom path through (168, -68), (0, -45) and
+# (-168, -68) in the slider's units (its open ends mirrored, as the tween engine does); the tip
+# hangs TIP below the arrow's pivot. Each zone sprite covers the slider rectangle
+# ZONE_RECT_TOP … ZONE_RECT_TOP - ZONE_RECT_HEIGHT at ZONE_PX pixels a unit, its band
+# ZONE_THICKNESS thick under the tip's track. Zones do not overlap much: a zone's alpha drop
+# (the one under the arrow) shows the light track below it, not the next zone.
+SWEEP = [(168.0, -68.0), (0.0, -45.0), (-168.0, -68.0)]
+TIP = 7.5
+ZONE_RECT_TOP, ZONE_RECT_HEIGHT = -34.0, 92.0
+ZONE_THICKNESS = 58.0
+ZONE_PX = 2.0
+ZONE_HALF_WIDTHS = {"red": 186.0, "yellow": 120.0, "green": 27.0}
+ZONE_OVERLAP = 15.0  # a zone's rounded end (its corner radius) lies over the zone it cuts into
+
+
+def sweep_top(x):
+    """Height of the arrow's tip over the bar at x (slider units, y up)."""
+    p = np.asarray(SWEEP, np.float64)
+    ends = [2 * p[0] - p[1], *p, 2 * p[-1] - p[-2]]
+    xs, ys = [], []
+    for s in range(len(p) - 1):
+        p0, p1, p2, p3 = ends[s], ends[s + 1], ends[s + 2], ends[s + 3]
+        for t in np.linspace(0.0, 1.0, 400):
+            q = 0.5 * (2 * p1 + (-p0 + p2) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t * t +
+                       (-p0 + 3 * p1 - 3 * p2 + p3) * t ** 3)
+            xs.append(q[0])
+            ys.append(q[1])
+    order = np.argsort(xs)
+    xs, ys = np.asarray(xs)[order], np.asarray(ys)[order]
+    slope = (ys[-1] - ys[-6]) / (xs[-1] - xs[-6])
+    y = np.interp(x, xs, ys)
+    beyond = np.abs(x) > xs[-1]
+    y = np.where(beyond, ys[-1] + slope * (np.abs(x) - xs[-1]), y)
+    return y + TIP
+
+
+def bent_canvas(half_width):
+    """A canvas whose y runs down from the tip's track: straight shapes drawn in it bend along
+    the sweep."""
+    w = int(round(2 * half_width * ZONE_PX))
+    c = Canvas(w, int(round(ZONE_RECT_HEIGHT * ZONE_PX)))
+    x_units = c.x / ZONE_PX - half_width
+    c.y = c.y - (ZONE_RECT_TOP - sweep_top(x_units)) * ZONE_PX
+    return c, x_units
+
+
+def curved_zone(half_width, top, bottom, lip, cut=None):
+    c, x_units = bent_canvas(half_width)
+    k = ZONE_PX * ZONE_THICKNESS / 64.0  # the straight zone's 64 px, scaled
+    w = c.w
+    d_all = rect(c, 2 * k, 4 * k, w - 2 * k, 60 * k, 16 * k)
+    d_face = rect(c, 4.5 * k, 6.5 * k, w - 4.5 * k, 54 * k, 13.5 * k)
+    c.paint(fill(d_all), lip)
+    c.paint(fill(d_face), vgrad(c, 6 * k, 54 * k, top, bottom))
+    c.paint(fill(rect(c, 11 * k, 10 * k, w - 11 * k, 22 * k, 6 * k)), vgrad(c, 10 * k, 22 * k, rgb(1.0, 0.5), rgb(1.0, 0.1)))
+    if cut:
+        # The middle that the next zone covers, left open.
+        c.erase(fill((np.abs(x_units) - cut) * ZONE_PX))
+    return c
+
+
+@sprite("Canvas/UI/ZoneRed")
 def zone_red():
-    return zone(rgb("#ff6b5e"), rgb("#e8322a"), rgb("#a91f1a"))
+    return curved_zone(ZONE_HALF_WIDTHS["red"], rgb("#ff6b5e"), rgb("#e8322a"), rgb("#a91f1a"),
+                       cut=ZONE_HALF_WIDTHS["yellow"] - ZONE_OVERLAP)
 
 
-@sprite("Canvas/UI/ZoneYellow", (20, 24, 20, 20))
+@sprite("Canvas/UI/ZoneYellow")
 def zone_yellow():
-    return zone(rgb("#ffe45c"), rgb("#ffb21a"), rgb("#c77a00"))
+    return curved_zone(ZONE_HALF_WIDTHS["yellow"], rgb("#ffe45c"), rgb("#ffb21a"), rgb("#c77a00"),
+                       cut=ZONE_HALF_WIDTHS["green"] - ZONE_OVERLAP)
 
 
-@sprite("Canvas/UI/ZoneGreen", (20, 24, 20, 20))
+@sprite("Canvas/UI/ZoneGreen")
 def zone_green():
-    return zone(rgb("#86e35a"), rgb("#3fbf34"), rgb("#2a8a27"))
+    return curved_zone(ZONE_HALF_WIDTHS["green"], rgb("#86e35a"), rgb("#3fbf34"), rgb("#2a8a27"))
+
+
+@sprite("Canvas/UI/ZoneTrack")
+def zone_track():
+    """The light band under the zones: the zone under the arrow, drawn see-through, shows it."""
+    c, _ = bent_canvas(ZONE_HALF_WIDTHS["red"])
+    k = ZONE_PX * ZONE_THICKNESS / 64.0
+    c.paint(fill(rect(c, 3 * k, 5 * k, c.w - 3 * k, 59 * k, 15 * k)), WHITE)
+    return c
 
 
 # ------------------------------------------------------------ plain shapes --
@@ -1036,6 +1109,70 @@ def shadow():
 
 
 # ------------------------------------------------------------------- main --
+
+class Pixels:
+    """A sprite computed pixel by pixel (straight RGBA floats 0 … 1), saved like a canvas."""
+
+    def __init__(self, rgba):
+        self.rgba = rgba
+
+    def save(self, path):
+        from PIL import Image
+        out = np.clip(np.round(self.rgba * 255.0), 0, 255).astype(np.uint8)
+        Image.fromarray(out, "RGBA").save(path, "PNG", optimize=False, compress_level=9)
+
+
+def tiling_noise(rng, size, blur_px):
+    """Smooth noise that wraps around both edges (a box blur done by rolling)."""
+    n = rng.random((size, size)).astype(np.float64)
+    for _ in range(3):
+        acc = np.zeros_like(n)
+        for d in range(-blur_px, blur_px + 1):
+            acc += np.roll(n, d, axis=0)
+        n = acc / (2 * blur_px + 1)
+        acc = np.zeros_like(n)
+        for d in range(-blur_px, blur_px + 1):
+            acc += np.roll(n, d, axis=1)
+        n = acc / (2 * blur_px + 1)
+    return (n - n.min()) / (n.max() - n.min())
+
+
+@sprite("Sprites/Asphalt")
+def asphalt():
+    """The street's grain (128 px a 2.5-unit tile, seamless): near white, so it multiplies the
+    ground's own colours; blotches of wear, fine dark grit and a few light stones."""
+    rng = np.random.default_rng(7)
+    size = 128
+    blotch = tiling_noise(rng, size, 6)
+    grit = rng.random((size, size))
+    v = 0.93 + 0.07 * blotch
+    v = np.where(grit < 0.10, v - 0.10 * (1.0 - grit / 0.10), v)
+    v = np.where(grit > 0.985, np.minimum(v + 0.06, 1.0), v)
+    rgba = np.ones((size, size, 4))
+    rgba[..., 0] = v
+    rgba[..., 1] = v
+    rgba[..., 2] = v * 1.0
+    return Pixels(rgba)
+
+
+@sprite("Sprites/ConeBeam")
+def cone_beam():
+    """A cop's vision fan along its radius (v: 0 at the cop, 1 at full range; u unused): a warm
+    glow that fades out from the cop and gathers again toward the edge, then a bright yellow rim
+    and an outer red-orange line, so the edge reads both on dark asphalt (the bright band) and on
+    pale pavement (the dark line)."""
+    h = 128
+    v = (np.arange(h) + 0.5) / h
+    glow = np.stack([np.ones(h), 0.80 + 0.10 * v, 0.40 + 0.12 * v], -1)
+    alpha = 0.40 - 0.20 * v + 0.22 * np.clip((v - 0.6) / 0.32, 0.0, 1.0) ** 2
+    rgba = np.concatenate([glow, alpha[:, None]], -1)
+    bright = (v >= 0.915) & (v < 0.96)
+    line = v >= 0.96
+    rgba[bright] = [1.0, 0.95, 0.62, 0.96]
+    rgba[line] = [0.60, 0.15, 0.04, 0.96]
+    # The image's bottom row is v = 0 (the cop's end): textures load bottom row first.
+    return Pixels(np.repeat(rgba[::-1, None, :], 4, axis=1))
+
 
 def main(argv):
     names = argv[1:] or sorted(SPRITES)

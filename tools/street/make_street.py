@@ -147,14 +147,18 @@ class MeshData:
             ln = math.sqrt(mx * mx + mz * mz + (0.35 * max(w, d)) ** 2)
             self.tri(p0, p1, top, [mx / ln, 0.35 * max(w, d) / ln, mz / ln], color)
 
-    def json(self):
+    def json(self, uv_tile=None):
         r = lambda v: round(v, 3) + 0.0
-        return {
+        out = {
             "positions": [r(x) for v in self.p for x in v],
             "normals": [r(x) for v in self.n for x in v],
             "colors": [r(x) for v in self.c for x in v],
-            "indices": self.i,
         }
+        if uv_tile:
+            # The ground's texture laid from above, one tile every uv_tile units.
+            out["uvs"] = [r(x) for v in self.p for x in (v[0] / uv_tile, v[2] / uv_tile)]
+        out["indices"] = self.i
+        return out
 
 
 def write(path, data, compact_children=False):
@@ -170,22 +174,29 @@ def write(path, data, compact_children=False):
             f.write(json.dumps(data, indent=2) + "\n")
 
 
-def write_mesh(name, mesh):
+def write_mesh(name, mesh, uv_tile=None):
     full = os.path.join(ROOT, MESHES, name + ".json")
     os.makedirs(os.path.dirname(full), exist_ok=True)
     with open(full, "w") as f:
-        f.write(json.dumps(mesh.json(), separators=(",", ":")) + "\n")
+        f.write(json.dumps(mesh.json(uv_tile), separators=(",", ":")) + "\n")
     return MESHES + "/" + name
 
 
 # --- materials ------------------------------------------------------------------------------
 def materials():
     write(MATS + "/VertexColor", {"shader": "Lit", "color": "#FFFFFF"})
+    # The street's ground: the vertex colours under a tiling grain (asphalt speckle, worn paint,
+    # pavement grit), near white so the colours stay those of the palette.
+    write(MATS + "/StreetSurface", {"shader": "Lit", "color": "#FFFFFF", "texture": "Sprites/Asphalt",
+                             "textureWrap": "Repeat"})
     write(MATS + "/Water", {"shader": "Lit", "color": "#3FA9F5"})
 
 
-def renderer(mesh, shadows=True):
-    comp = {"type": "MeshRenderer", "mesh": mesh, "materials": [MATS + "/VertexColor"]}
+GROUND_TILE = 2.5  # units of street a tile of the ground's grain covers
+
+
+def renderer(mesh, shadows=True, material="VertexColor"):
+    comp = {"type": "MeshRenderer", "mesh": mesh, "materials": [MATS + "/" + material]}
     if not shadows:
         comp["castShadows"] = False
     return comp
@@ -253,9 +264,9 @@ def street_segment(name, length, left=(-HALF, True), right=(HALF, True)):
         outer[0 if side < 0 else 1] = sidewalk(m, [], side, x0, length)
     comps = [{"type": "BoxCollider", "size": [round(outer[1] - outer[0], 6), 0.5, length],
               "center": [round((outer[0] + outer[1]) / 2, 6), STREET_TOP - 0.25, length / 2]}]
-    mesh = write_mesh(name, m)
+    mesh = write_mesh(name, m, GROUND_TILE)
     write(PROPS + "/" + name, {"name": name, "tag": "Platform", "layer": "Ground",
-                               "components": comps + [renderer(mesh, shadows=False)]})
+                               "components": comps + [renderer(mesh, shadows=False, material="StreetSurface")]})
 
 
 def house(index):
@@ -644,7 +655,8 @@ def hex_gap(length):
     for side in (-1, 1):
         sidewalk(m, comps, side, side * CURB, length)
     write(PROPS + "/" + name, {"name": name, "tag": "Platform", "layer": "Ground",
-                               "components": comps + [renderer(write_mesh(name, m), shadows=False)]})
+                               "components": comps + [renderer(write_mesh(name, m, GROUND_TILE), shadows=False,
+                                                               material="StreetSurface")]})
     return name
 
 

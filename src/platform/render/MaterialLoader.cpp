@@ -87,10 +87,17 @@ void MaterialLoader::FromJson(const json& j, const std::string& where, Material&
                     out.SetColor(name, ParseColor(c, at + " " + name));
             } else if (key == "name") {
                 out.name = value.get<std::string>();
+            } else if (key == "textureWrap") {
+                const std::string w = value.get<std::string>();
+                if (w != "Repeat" && w != "Clamp") throw InvalidDataError(at + ": expected Repeat or Clamp");
             } else {
                 throw InvalidDataError(at + ": unknown material key");
             }
         }
+        // A texture that tiles (the street's grain) repeats; the file is loaded once, so every
+        // material that shows it shares its wrap.
+        if (out.texture && j.contains("textureWrap"))
+            out.texture->wrap = j["textureWrap"] == "Repeat" ? Texture::Wrap::Repeat : Texture::Wrap::Clamp;
         // Blended materials draw after the opaque ones unless the file says otherwise.
         if (out.IsTransparent() && !j.contains("renderQueue")) out.renderQueue = 3000;
         if (out.IsTransparent() && !j.contains("depthWrite")) out.depthWrite = false;

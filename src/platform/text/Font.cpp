@@ -9,7 +9,7 @@
 
 namespace {
 constexpr uint8_t ON_EDGE = 128;
-constexpr const char* DEFAULT_FONT = "Fonts/DejaVuSans-Bold";
+constexpr const char* DEFAULT_FONT = "Fonts/Mplus1-Black";
 constexpr uint32_t REPLACEMENT = 0xFFFD;
 } // namespace
 

@@ -1,8 +1,8 @@
 #pragma once
-// A TrueType font (DejaVu Sans Bold by default) with its glyph atlas: signed distance fields
-// rendered by stb_truetype on first use of a character, so one atlas draws crisp text at every
-// size. Metrics are in em units (1 = the font size); the atlas is a one-channel texture that
-// grows as new characters appear (its version changes, the renderer re-uploads).
+// A TrueType font (M+ 1 Black, the game's heavy rounded display face, by default) with its glyph atlas: signed distance
+// fields rendered by stb_truetype on first use of a character, so one atlas draws crisp text at every size. Metrics are
+// in em units (1 = the font size); the atlas is a one-channel texture that grows as new characters appear (its version
+// changes, the renderer re-uploads).
 #include <cstdint>
 #include <filesystem>
 #include <glm/glm.hpp>
@@ -24,7 +24,7 @@ class Font {
 public:
     // Reads a .ttf file; throws FileNotFoundError or InvalidDataError.
     static std::shared_ptr<Font> Load(const std::filesystem::path& file);
-    // The game's font, "Fonts/DejaVuSans-Bold.ttf" of the resource folder (loaded once).
+    // The game's font, "Fonts/Mplus1-Black.ttf" of the resource folder (loaded once).
     static std::shared_ptr<Font> Default();
     ~Font();
 

@@ -21,7 +21,7 @@ public:
     float lineSpacing = 1.0f;
     float maxWidth = 0;
     bool richText = true;
-    std::shared_ptr<Font> font; // designer: a font path ("Fonts/DejaVuSans-Bold"); the default when empty
+    std::shared_ptr<Font> font; // designer: a font path ("Fonts/Mplus1-Black"); the default when empty
 
     void SetText(const std::string& value) { text = value; }
     // The laid-out text's box in local units (up to date with the fields).

@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/OverlayOnTop.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Shadow.h"
@@ -34,7 +35,15 @@ void CanvasOverlay::CollectOverlay(Scene& scene, OverlayList& list) {
     for (Canvas* c : canvases) {
         if (!c->IsActiveAndEnabled()) continue;
         c->Layout();
+        onTop.clear();
         Visit(c->GetTransform(), 1.0f, glm::mat4(1.0f));
+        // What asked to be drawn on top, in hierarchy order, after the rest of the canvas.
+        for (size_t i = 0; i < onTop.size(); ++i) {
+            const Deferred d = onTop[i];
+            drawingOnTop = d.node;
+            Visit(*d.node, d.alpha, d.feedback);
+        }
+        drawingOnTop = nullptr;
     }
     AssignDepths();
 
@@ -166,6 +175,11 @@ void CanvasOverlay::Visit(Transform& node, float alpha, const glm::mat4& feedbac
             alpha *= g->alpha;
         } else if (auto* sh = dynamic_cast<Shadow*>(p)) {
             if (!shadow) shadow = sh;
+        } else if (auto* top = dynamic_cast<OverlayOnTop*>(p)) {
+            if (top->IsEnabled() && &node != drawingOnTop) {
+                onTop.push_back({&node, alpha, feedback});
+                return;
+            }
         }
     }
     if (alpha <= 0.0f) return; // nothing below a fully faded group shows

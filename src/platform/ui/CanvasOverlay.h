@@ -7,6 +7,7 @@
 // depth. Side-by-side buttons with their captions thus take two draws, not one per graphic.
 // The meshes and buffers are kept from frame to frame, so a steady frame allocates nothing.
 // Canvas-group alpha, control feedback (tint and pressed scale) and drop shadows apply here.
+// A subtree with an OverlayOnTop is drawn after the rest of its canvas.
 #include "platform/render/ScreenOverlay.h"
 #include "platform/ui/UiMesh.h"
 #include <cstdint>
@@ -69,4 +70,12 @@ private:
     std::vector<Entry> entries;
     std::vector<uint32_t> order;
     std::vector<Canvas*> canvases;
+    // Subtrees with an OverlayOnTop, met during a canvas's walk and drawn after it.
+    struct Deferred {
+        Transform* node;
+        float alpha;
+        glm::mat4 feedback;
+    };
+    std::vector<Deferred> onTop;
+    const Transform* drawingOnTop = nullptr;
 };

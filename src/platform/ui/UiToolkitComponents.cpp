@@ -7,6 +7,7 @@
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/OverlayOnTop.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Shadow.h"
 #include "platform/ui/Slider.h"
@@ -24,4 +25,5 @@ void RegisterUiToolkitComponents() {
     r.Register<Slider>("Slider");
     r.Register<InputField>("InputField");
     r.Register<GridLayoutGroup>("GridLayoutGroup");
+    r.Register<OverlayOnTop>("OverlayOnTop");
 }

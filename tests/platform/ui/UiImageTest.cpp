@@ -3,6 +3,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/OverlayOnTop.h"
 #include "platform/ui/Shadow.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiMesh.h"
@@ -243,3 +244,41 @@ TEST_F(UiImage, LabelsDrawWithTheFontAndTheTextMaterial) {
 }
 
 } // namespace
+
+TEST_F(UiImage, ASubtreeMarkedOnTopDrawsOverLaterSiblingsWithItsGroupsAlpha) {
+    // The coin counter (a pill and its icon) under a faded section, then a backdrop created
+    // later over the whole screen: marked on top, the counter still draws last, still faded.
+    auto pill = MakeSprite(160, 96);
+    auto coin = MakeSprite(64, 64);
+    auto backdrop = MakeSprite(8, 8);
+    RectTransform& section = Box("SafeArea", {0, 0}, {720, 1280});
+    section.GetGameObject().AddComponent<CanvasGroup>().alpha = 0.5f;
+    RectTransform& counter = Box("CollectibleSection", {0, 0}, {200, 80}, &section.GetTransform());
+    counter.GetGameObject().AddComponent<Image>().sprite = pill;
+    Image& icon =
+        Box("CollectibleIcon", {-60, 0}, {60, 60}, &counter.GetTransform()).GetGameObject().AddComponent<Image>();
+    icon.sprite = coin;
+    Image& dim = Box("ShadowDimBg", {0, 0}, {720, 1280}).GetGameObject().AddComponent<Image>();
+    dim.sprite = backdrop;
+
+    OverlayList list;
+    events.Overlay().CollectOverlay(scene, list);
+    ASSERT_EQ(list.Items().size(), 3u); // in hierarchy order the backdrop hides the counter
+    EXPECT_EQ(list.Items()[2].texture, backdrop->texture.get());
+
+    auto& onTop = counter.GetGameObject().AddComponent<OverlayOnTop>();
+    list.Clear();
+    events.Overlay().CollectOverlay(scene, list);
+    ASSERT_EQ(list.Items().size(), 3u);
+    EXPECT_EQ(list.Items()[0].texture, backdrop->texture.get());
+    EXPECT_EQ(list.Items()[1].texture, pill->texture.get());
+    EXPECT_EQ(list.Items()[2].texture, coin->texture.get());
+    EXPECT_FLOAT_EQ(list.Items()[1].mesh->colors[0].a, 0.5f); // the section's fade still applies
+
+    // Switched off, the hierarchy's order is back.
+    onTop.SetEnabled(false);
+    list.Clear();
+    events.Overlay().CollectOverlay(scene, list);
+    ASSERT_EQ(list.Items().size(), 3u);
+    EXPECT_EQ(list.Items()[2].texture, backdrop->texture.get());
+}
