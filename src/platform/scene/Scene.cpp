@@ -210,7 +210,10 @@ void Scene::EnsureStarted(Behaviour& b) {
 void Scene::RunPendingStarts() {
     // Starts may create objects whose behaviours join the list: loop until it is settled.
     while (!pendingStarts.empty()) {
-        std::vector<Behaviour*> batch;
+        // The two buffers trade places, each keeping its capacity; a Start that runs this walk
+        // again from within finds the kept buffer taken and uses a fresh one.
+        std::vector<Behaviour*> batch = std::move(startBatch);
+        batch.clear();
         batch.swap(pendingStarts);
         bool anyStarted = false;
         for (Behaviour* b : batch) {
@@ -222,6 +225,8 @@ void Scene::RunPendingStarts() {
             anyStarted = true;
             EnsureStarted(*b);
         }
+        batch.clear();
+        startBatch = std::move(batch);
         if (!anyStarted) break;
     }
 }

@@ -135,6 +135,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Behaviour*> behaviours;    // registration order; null once destroyed
     std::vector<Behaviour*> pendingStarts; // awoken, not yet started
+    // The buffer RunPendingStarts walks, kept so that behaviours waiting to be enabled (a hidden
+    // marker, a screen not shown yet) are carried from frame to frame without allocating.
+    std::vector<Behaviour*> startBatch;
     std::vector<Behaviour*> awakeQueue;    // behaviours added while a template is being built
     std::vector<GameObject*> destroyQueue; // roots marked this frame
     std::vector<Component*> componentDestroyQueue;
