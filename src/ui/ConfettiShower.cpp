@@ -45,6 +45,12 @@ void ConfettiShower::Validate() const {
 void ConfettiShower::Start() {
     LoadManagers();
     MakePieces();
+    ShowCanvas(false);
+}
+
+void ConfettiShower::ShowCanvas(bool show) {
+    // An idle canvas is neither laid out nor drawn, so play frames pay nothing for the paper.
+    if (Canvas* canvas = GetGameObject().GetComponent<Canvas>()) canvas->SetEnabled(show);
 }
 
 void ConfettiShower::MakePieces() {
@@ -66,6 +72,7 @@ bool ConfettiShower::WinInProgress() const {
 }
 
 void ConfettiShower::Begin() {
+    ShowCanvas(true);
     showering = true;
     showerTime = 0;
     launchCarry = 0;
@@ -82,6 +89,7 @@ void ConfettiShower::End() {
     showering = false;
     for (Piece& p : pieces)
         if (p.flying) Hide(p);
+    ShowCanvas(false);
 }
 
 int ConfettiShower::PiecesInFlight() const {

@@ -62,6 +62,7 @@ private:
     };
 
     void MakePieces();
+    void ShowCanvas(bool show);
     void Launch(Piece& piece, bool anywhereAbove);
     void Move(Piece& piece, float dt);
     void Hide(Piece& piece);
