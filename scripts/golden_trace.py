@@ -67,6 +67,7 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--update", action="store_true")
     opts = parser.parse_args()
+    binary = os.path.abspath(opts.binary)
 
     with tempfile.TemporaryDirectory(prefix="pickpocket-golden-") as workdir:
         finger = os.path.join(workdir, "finger.txt")
@@ -75,7 +76,7 @@ def main():
         now = {}
         for name, args in RUNS:
             args = [a.replace("{finger}", finger) for a in args]
-            data = trace_of(opts.binary, args, workdir)
+            data = trace_of(binary, args, workdir)
             now[name] = dict(summary(data), args=" ".join(a if a != finger else "<finger script>" for a in args))
             with open(os.path.join(workdir, name + ".jsonl"), "wb") as f:
                 f.write(data)

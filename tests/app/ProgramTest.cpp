@@ -176,9 +176,21 @@ TEST(ProgramTest, AnInstalledCopyFindsItsFilesBesideItsPrefix) {
     fs::create_directories(prefix / "bin");
     const fs::path share = prefix / "share/pickpocket-dash";
     fs::create_directories(share);
+    // As an install lays them out: both resource folders in one, a folder both have (Fonts) merged.
     for (const fs::path& root : {build / "assets", build / "resources"})
-        for (const fs::directory_entry& e : fs::directory_iterator(root))
-            fs::create_directory_symlink(fs::canonical(e.path()), share / e.path().filename());
+        for (const fs::directory_entry& e : fs::directory_iterator(root)) {
+            const fs::path to = share / e.path().filename();
+            if (!fs::exists(to)) {
+                fs::create_directory_symlink(fs::canonical(e.path()), to);
+                continue;
+            }
+            const fs::path first = fs::canonical(to);
+            fs::remove(to);
+            fs::create_directory(to);
+            for (const fs::path& from : {first, fs::canonical(e.path())})
+                for (const fs::directory_entry& f : fs::directory_iterator(from))
+                    fs::create_symlink(fs::canonical(f.path()), to / f.path().filename());
+        }
     std::error_code ec;
     fs::create_hard_link(PP_GAME_BINARY, prefix / "bin/pickpocket-dash", ec);
     if (ec) GTEST_SKIP() << "no hard link in the build folder: " << ec.message();
