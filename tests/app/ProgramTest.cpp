@@ -177,7 +177,8 @@ TEST(ProgramTest, AnInstalledCopyFindsItsFilesBesideItsPrefix) {
     const fs::path share = prefix / "share/pickpocket-dash";
     fs::create_directories(share);
     // As an install lays them out: both resource folders in one, a folder both have (Fonts) merged.
-    for (const fs::path& root : {build / "assets", build / "resources"})
+    for (const fs::path& root : {build / "assets", build / "resources"}) {
+        if (!fs::is_directory(root)) continue; // the build makes no resource folder of its own today
         for (const fs::directory_entry& e : fs::directory_iterator(root)) {
             const fs::path to = share / e.path().filename();
             if (!fs::exists(to)) {
@@ -191,6 +192,7 @@ TEST(ProgramTest, AnInstalledCopyFindsItsFilesBesideItsPrefix) {
                 for (const fs::directory_entry& f : fs::directory_iterator(from))
                     fs::create_symlink(fs::canonical(f.path()), to / f.path().filename());
         }
+    }
     std::error_code ec;
     fs::create_hard_link(PP_GAME_BINARY, prefix / "bin/pickpocket-dash", ec);
     if (ec) GTEST_SKIP() << "no hard link in the build folder: " << ec.message();
