@@ -24,15 +24,14 @@ protected:
 class AnimationManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RootManager::Clear();
         manager = &scene.CreateObject("AnimationManager").AddComponent<AnimationManager>();
         Frames(1);
     }
-    void TearDown() override { RootManager::Clear(); }
     void Frames(int n) { test_support::RunFrames(scene, n); }
     double Now() const { return scene.Clock().time; }
 
-    Scene scene;
+    GameWorld world{GameWorld::Options::SceneOnly(1)};
+    Scene& scene = world.GetScene();
     AnimationManager* manager = nullptr;
 };
 

@@ -27,6 +27,8 @@
 class GameplayFixture : public ::testing::Test {
 protected:
     static constexpr float FRAME = 1.0f / 60.0f;
+    GameplayFixture() : GameplayFixture(WorldOptions()) {}
+    explicit GameplayFixture(const GameWorld::Options& options) : world(options) {}
     // Test streets (tests/data): straight, with the finish line at z 16 (no people) or just past it.
     static constexpr int EMPTY_STREET = 6;
     static constexpr int ONE_ROW_STREET = 7;
@@ -120,7 +122,7 @@ protected:
         static_cast<GameplayFixture*>(self)->lines.push_back(line);
     }
 
-    GameWorld world{WorldOptions()};
+    GameWorld world;
     MemorySettingsStore& store = *world.Store();
     PhysicsWorld& physics = *world.Physics();
     Scene& scene = world.GetScene();

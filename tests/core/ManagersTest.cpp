@@ -28,17 +28,11 @@ protected:
     }
 };
 
-class ManagersTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        test_support::RegisterAll();
-        RootManager::Clear();
-    }
-    void TearDown() override { RootManager::Clear(); }
-};
+class ManagersTest : public ::testing::Test {};
 
 TEST_F(ManagersTest, TheMainSceneFillsEverySlotAndALatecomerCopiesThemAll) {
-    Scene scene(1);
+    GameWorld world{GameWorld::Options::SceneOnly(1)};
+    Scene& scene = world.GetScene();
     scene.Instantiate(*Template::Load("Scenes/Main"));
     test_support::RunFrames(scene, 2);
     EXPECT_NE(RootManager::levelManager, nullptr);
@@ -63,7 +57,8 @@ TEST_F(ManagersTest, TheMainSceneFillsEverySlotAndALatecomerCopiesThemAll) {
 }
 
 TEST_F(ManagersTest, CopiesAreTakenOnceAndEmptySlotsCopyAsEmpty) {
-    Scene scene(1);
+    GameWorld world{GameWorld::Options::SceneOnly(1)};
+    Scene& scene = world.GetScene();
     Latecomer& early = scene.CreateObject("early").AddComponent<Latecomer>();
     test_support::RunFrames(scene, 1);
     EXPECT_EQ(early.animManager, nullptr);
@@ -91,7 +86,8 @@ TEST_F(ManagersTest, AManagerTheSceneLacksIsNamedWhereItIsUsed) {
         {"AnimationManager", [](Latecomer&) { RootManager::animManager->StopCall(1); }},
     };
     for (const Case& c : cases) {
-        Scene scene(1);
+        GameWorld world{GameWorld::Options::SceneOnly(1)};
+        Scene& scene = world.GetScene();
         std::vector<std::string> errors;
         scene.GetTrace().SetListener(
             [](void* out, const Trace::Fields& line) {

@@ -10,7 +10,6 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiEventSystem.h"
 #include "world/PeopleController.h"
 #include "world/props/Knockdown.h"
 #include <cmath>
@@ -19,10 +18,12 @@ namespace {
 
 class RealLevelPlay : public GameplayFixture {
 protected:
-    void SetUp() override {
-        GameplayFixture::SetUp();
-        physics.LoadSettings();
-        scene.AddSystem(ui);
+    // The program's world, taps reaching the controls through the UI event system.
+    RealLevelPlay() : GameplayFixture(WithUiEvents()) {}
+    static GameWorld::Options WithUiEvents() {
+        GameWorld::Options o = WorldOptions();
+        o.uiEvents = true;
+        return o;
     }
 
     // The level `prefab` built; the menu up; a tap on it starts the level.
@@ -91,8 +92,6 @@ protected:
         }
         return count;
     }
-
-    UiEventSystem ui;
 };
 
 struct EdgeCase {

@@ -1,4 +1,5 @@
 // The shared utilities: searches below an object, number texts, spiral cells, shuffling, the limiter.
+#include "app/GameWorld.h"
 #include "core/FrameRateLimiter.h"
 #include "core/MathUtil.h"
 #include "core/TransformExtensions.h"
@@ -9,7 +10,8 @@
 namespace {
 
 TEST(TransformExtensionsTest, NameSearchIsDepthFirstAndSkipsTheParent) {
-    Scene scene;
+    GameWorld world{GameWorld::Options::SceneOnly(1)};
+    Scene& scene = world.GetScene();
     GameObject& root = scene.CreateObject("HpBar3");
     GameObject& first = scene.CreateObject("Bars", &root.GetTransform());
     GameObject& grandchild = scene.CreateObject("HpBar3", &first.GetTransform());
@@ -19,7 +21,8 @@ TEST(TransformExtensionsTest, NameSearchIsDepthFirstAndSkipsTheParent) {
 }
 
 TEST(TransformExtensionsTest, TagSearchesListDescendantsInDepthFirstOrder) {
-    Scene scene;
+    GameWorld world{GameWorld::Options::SceneOnly(1)};
+    Scene& scene = world.GetScene();
     GameObject& root = scene.CreateObject("root");
     GameObject& a = scene.CreateObject("a", &root.GetTransform());
     GameObject& a1 = scene.CreateObject("a1", &a.GetTransform());
@@ -105,7 +108,8 @@ TEST(FrameRateLimiterTest, SleepsAwayTheRestOfTheFrameBudget) {
     EXPECT_EQ(FrameRateLimiter::SleepMillis(60, 0.0), 0);
     EXPECT_EQ(FrameRateLimiter::SleepMillis(9999, 0.0), 0);
     EXPECT_EQ(FrameRateLimiter::SleepMillis(30, 0.040), 0);
-    Scene scene;
+    GameWorld world{GameWorld::Options::SceneOnly(1)};
+    Scene& scene = world.GetScene();
     auto& limiter = scene.CreateObject("limiter").AddComponent<FrameRateLimiter>();
     limiter.MaxFrames = 2;
     scene.Frame(0.5f); // 1000/4 - 500 < 0: no sleep, but the cap is raised

@@ -1,11 +1,9 @@
 // The reward item and its progress: the first locked coin item after a fresh install, the
 // next one when it is lost, +20 percent per counted win stored at most 100.
 #include "economy/BestAdManager.h"
-#include "core/RootManager.h"
 #include "economy/PlayerPreferences.h"
 #include "economy/ShopManager.h"
 #include "platform/scene/Scene.h"
-#include "platform/store/MemorySettingsStore.h"
 #include "support/TestGame.h"
 #include <gtest/gtest.h>
 
@@ -13,16 +11,6 @@ namespace {
 
 class BestAdManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        test_support::RegisterAll();
-        RootManager::Clear();
-        PlayerPreferences::Bind(&store);
-    }
-    void TearDown() override {
-        RootManager::Clear();
-        PlayerPreferences::Bind(nullptr);
-    }
-
     static GameAvailableItem Entry(int uid, ItemSource source = ItemSource::Shop, bool unlocked = false) {
         GameAvailableItem e;
         e.itemUID = uid;
@@ -45,8 +33,8 @@ protected:
     // Hats: the basic one, then two coin hats; skins: the basic one. Nothing is marked owned.
     BestAdManager& LaunchWithTwoCandidates() { return Launch({Entry(0), Entry(1), Entry(2)}, {Entry(0)}); }
 
-    MemorySettingsStore store;
-    Scene scene{1};
+    GameWorld world{test_support::SceneWithSavedData(1)};
+    Scene& scene = world.GetScene();
 };
 
 TEST_F(BestAdManagerTest, AFreshInstallChoosesTheFirstLockedCoinHatAndSavesIt) {

@@ -23,9 +23,6 @@ constexpr float EPS = 1e-5f;
 class NameControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_support::RegisterAll();
-        RootManager::Clear();
-        PlayerPreferences::Bind(&store);
         // The real session controller, woken (it loads its templates and the flags) but held
         // back from starting, so it never builds a level around the tags.
         gameplay = &scene.CreateObject("GameplayManager").AddComponent<GameplayManager>();
@@ -33,10 +30,6 @@ protected:
         GameObject& sample = Template::Load(TAG_PATH)->Instantiate(scene);
         templateFlag = sample.GetComponent<NameController>()->flagIcon->sprite;
         scene.Destroy(sample);
-    }
-    void TearDown() override {
-        RootManager::Clear();
-        PlayerPreferences::Bind(nullptr);
     }
 
     // A tag as a designer puts it on a character, not started yet.
@@ -52,8 +45,9 @@ protected:
     }
     static float FlagX(const NameController& tag) { return tag.flagIcon->GetTransform().GetLocalPosition().x; }
 
-    Scene scene{7};
-    MemorySettingsStore store;
+    GameWorld world{test_support::SceneWithSavedData(7)};
+    Scene& scene = world.GetScene();
+    MemorySettingsStore& store = *world.Store();
     GameplayManager* gameplay = nullptr;
     std::shared_ptr<Sprite> templateFlag;
 };

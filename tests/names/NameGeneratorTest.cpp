@@ -21,7 +21,8 @@ std::string Squeezed(std::string s, bool lower) {
 class NameGeneratorTest : public ::testing::Test {
 protected:
     NameGenerator& generator = NameGenerator::Instance();
-    Scene scene{3};
+    GameWorld world{GameWorld::Options::SceneOnly(3)};
+    Scene& scene = world.GetScene();
 };
 
 TEST_F(NameGeneratorTest, TheNamesAreTheLinesOfTheShippedText) {

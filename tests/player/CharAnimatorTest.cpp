@@ -2,7 +2,6 @@
 // tag, parameters, non-interruptible entries, and the variants each character draws on wake-up.
 #include "player/CharAnimator.h"
 #include "core/AnimationManager.h"
-#include "core/RootManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/resources/Resources.h"
@@ -14,13 +13,10 @@ namespace {
 class CharAnimatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_support::RegisterAll();
-        RootManager::Clear();
         scene.CreateObject("AnimationManager").AddComponent<AnimationManager>();
         thief = &Character();
         Frames(1);
     }
-    void TearDown() override { RootManager::Clear(); }
 
     CharAnimator& Character() {
         GameObject& o = scene.CreateObject("Character");
@@ -31,7 +27,8 @@ protected:
     void Frames(int n) { test_support::RunFrames(scene, n); }
     void Request(CharAnimator& c, AnimationType t, int layer = 0) { c.SetAnimation(t, -1, true, false, false, layer); }
 
-    Scene scene{5};
+    GameWorld world{GameWorld::Options::SceneOnly(5)};
+    Scene& scene = world.GetScene();
     CharAnimator* thief = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include "platform/render/Material.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Scene.h"
-#include "platform/tween/TweenEngine.h"
 #include "player/ProgressController.h"
 #include "support/TestGame.h"
 #include <gtest/gtest.h>
@@ -14,7 +13,6 @@ namespace {
 class RadialProgressTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_support::RegisterAll();
         GameObject& o = scene.CreateObject("ProgressRing");
         SpriteRenderer& sprite = o.AddComponent<SpriteRenderer>();
         ring = &o.AddComponent<ProgressController>();
@@ -32,8 +30,8 @@ protected:
     float Scale() const { return ring->GetTransform().GetLocalScale().x; }
     bool Shown() const { return ring->GetGameObject().IsActiveSelf(); }
 
-    Scene scene{3};
-    TweenEngine tweens{scene};
+    GameWorld world{test_support::SceneWithTweens(3)};
+    Scene& scene = world.GetScene();
     ProgressController* ring = nullptr;
     int allDone = 0, repeats = 0;
 };

@@ -6,7 +6,6 @@
 #include "platform/camera/Camera.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
-#include "platform/tween/TweenEngine.h"
 #include "platform/tween/Tweens.h"
 #include "support/TestGame.h"
 #include "world/props/CoinAnimationController.h"
@@ -24,8 +23,6 @@ namespace {
 
 class DecorationsTest : public ::testing::Test {
 protected:
-    void SetUp() override { test_support::RegisterAll(); }
-
     void Frame() { scene.Frame(FRAME); }
     void Run(double seconds) {
         const double end = scene.Clock().time + seconds - 1e-6;
@@ -38,8 +35,8 @@ protected:
     }
 
     static constexpr float FRAME = 1.0f / 60;
-    Scene scene{21};
-    TweenEngine tweens{scene};
+    GameWorld world{test_support::SceneWithTweens(21)};
+    Scene& scene = world.GetScene();
 };
 
 // --- EyeBlink ------------------------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
-#include "platform/tween/TweenEngine.h"
 #include "support/TestGame.h"
 #include "world/props/HexagonController.h"
 #include <gtest/gtest.h>
@@ -25,10 +24,7 @@ const glm::vec4 TOUCHED{1, 0.4f, 0.1f, 1};
 
 class HexagonFieldTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        test_support::RegisterAll();
-        test_support::UseTestResources();
-    }
+    void SetUp() override { test_support::UseTestResources(); }
 
     HexagonField& MakeField(int size, float decay = 0.5f, bool regenerating = false, float regen = 2) {
         GameObject& o = scene.CreateObject("HexagonField");
@@ -80,8 +76,8 @@ protected:
     static constexpr float PADDING = 0.1f;
     static constexpr float FRAME = 1.0f / 60;
 
-    Scene scene{5};
-    TweenEngine tweens{scene};
+    GameWorld world{test_support::SceneWithTweens(5)};
+    Scene& scene = world.GetScene();
 };
 
 TEST_F(HexagonFieldTest, SizeOneBuildsOneTileAtTheOriginHalfItsHeightDown) {

@@ -1,7 +1,6 @@
 // The props demo scene as asset data: it loads, builds its field and runs its props without an error.
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
-#include "platform/tween/TweenEngine.h"
 #include "support/TestGame.h"
 #include "world/props/HexagonController.h"
 #include <gtest/gtest.h>
@@ -9,9 +8,8 @@
 namespace {
 
 TEST(PropsDemoTest, TheDemoSceneBuildsItsFieldAndRunsItsPropsWithoutAnError) {
-    test_support::RegisterAll();
-    Scene scene{9};
-    TweenEngine tweens{scene};
+    GameWorld world{test_support::SceneWithTweens(9)};
+    Scene& scene = world.GetScene();
     scene.Instantiate(*Template::Load("Scenes/PropsDemo"));
     test_support::RunFrames(scene, 150);
     GameObject* field = scene.Find("HexagonField");

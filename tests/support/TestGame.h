@@ -13,6 +13,20 @@ inline void RegisterAll() {
     GameWorld::RegisterComponentTypes();
 }
 
+// The scene alone with the saved data in a store in memory (GameWorld::Store()).
+inline GameWorld::Options SceneWithSavedData(uint64_t seed) {
+    GameWorld::Options o = GameWorld::Options::SceneOnly(seed);
+    o.bindSavedData = true;
+    return o;
+}
+
+// The scene and its tweens alone.
+inline GameWorld::Options SceneWithTweens(uint64_t seed) {
+    GameWorld::Options o = GameWorld::Options::SceneOnly(seed);
+    o.tweens = true;
+    return o;
+}
+
 // The resource folder of the game, with the tests' data folder searched after it.
 inline void UseTestResources() {
     auto& r = Resources::Instance();

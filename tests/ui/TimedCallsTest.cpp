@@ -21,13 +21,13 @@ public:
 
 class TimedCallsTest : public ::testing::Test {
 protected:
-    void SetUp() override { test_support::RegisterAll(); }
     void Run(double seconds) {
         const double end = scene.Clock().time + seconds - 1e-6;
         while (scene.Clock().time < end)
             scene.Frame(1.0f / 60.0f);
     }
-    Scene scene{1};
+    GameWorld world{GameWorld::Options::SceneOnly(1)};
+    Scene& scene = world.GetScene();
     Caller& caller = scene.CreateObject("Caller").AddComponent<Caller>();
 };
 

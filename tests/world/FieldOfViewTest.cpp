@@ -359,7 +359,8 @@ TEST(FieldOfViewData, ConeValuesAreCheckedWhenTheTemplateLoads) {
 
     // Masks are read as layer names.
     auto cop = Template::FromJson(CopTemplate(90, 1, {"Obstacle", "Ground"}), path);
-    Scene scene(3);
+    GameWorld world{GameWorld::Options::SceneOnly(3)};
+    Scene& scene = world.GetScene();
     GameObject& root = cop->Instantiate(scene);
     auto* cone = root.GetTransform().Find("FoV")->GetGameObject().GetComponent<FieldOfView>();
     ASSERT_NE(cone, nullptr);

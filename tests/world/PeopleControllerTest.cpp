@@ -2,7 +2,6 @@
 // the frozen pose, their own material, where they fly) and what a theft leaves behind.
 #include "world/PeopleController.h"
 #include "core/AnimationManager.h"
-#include "core/RootManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/Avatar.h"
 #include "platform/core/GameError.h"
@@ -11,7 +10,6 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/resources/Template.h"
-#include "platform/tween/TweenEngine.h"
 #include "player/CharAnimator.h"
 #include "support/TestGame.h"
 #include <gtest/gtest.h>
@@ -25,13 +23,10 @@ constexpr CharacterElement THEFT_ORDER[] = {CharacterElement::Shirt, CharacterEl
 class PeopleControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_support::RegisterAll();
-        RootManager::Clear();
         scene.CreateObject("AnimationManager").AddComponent<AnimationManager>();
         backpack = &scene.CreateObject("Backpack").GetTransform();
         backpack->SetPosition({0.5f, 1.2f, -3});
     }
-    void TearDown() override { RootManager::Clear(); }
 
     PeopleController& Spawn(const glm::vec3& at = glm::vec3(0, 0, 2)) {
         GameObject& o = scene.Instantiate(*Template::Load("Characters/Prefabs/Pedestrian"), at, glm::quat(1, 0, 0, 0));
@@ -65,8 +60,8 @@ protected:
     }
     void Frames(int n) { test_support::RunFrames(scene, n); }
 
-    Scene scene{21};
-    TweenEngine tweens{scene};
+    GameWorld world{test_support::SceneWithTweens(21)};
+    Scene& scene = world.GetScene();
     Transform* backpack = nullptr;
 };
 

@@ -1,5 +1,6 @@
 // What the audio system mixes into its wave file, frame by frame with game time.
 #include "WaveProbe.h"
+#include "app/GameWorld.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -22,12 +22,18 @@ constexpr float SILENCE = 0.002f; // the mixer's dither stays below this
 
 class AudioMixTest : public ::testing::Test {
 protected:
-    AudioMixTest() { AudioListener::SetVolume(1); }
-    ~AudioMixTest() override { AudioListener::SetVolume(1); }
+    // The scene and a sound system mixing into `wave` (the listener at full volume).
+    static GameWorld::Options WorldOptions(const TempWave& wave) {
+        GameWorld::Options o = GameWorld::Options::SceneOnly(1);
+        o.sound = AudioSystem::Output::Wave;
+        o.waveFile = wave.path.string();
+        return o;
+    }
 
-    Scene scene{1};
     TempWave file{"mix-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
-    std::optional<AudioSystem> audio{std::in_place, scene, AudioSystem::Output::Wave, file.path.string()};
+    GameWorld world{WorldOptions(file)};
+    Scene& scene = world.GetScene();
+    AudioSystem* audio = world.Sound();
     AudioSource& source = scene.CreateObject("Speaker").AddComponent<AudioSource>();
     std::shared_ptr<AudioClip> beep = Tone("Beep", 1000, 0.5f);
 
@@ -37,7 +43,8 @@ protected:
     }
     // Ends the mix and reads the file back.
     WaveFile::Data Finish() {
-        audio.reset();
+        world.EndSound();
+        audio = nullptr;
         return WaveFile::Read(file.path);
     }
 };
@@ -180,7 +187,8 @@ TEST_F(AudioMixTest, OnlyOneSystemPlaysAtATime) {
 }
 
 TEST(AudioSourceTest, WithoutASystemASourceIsSilentAndGoesOn) {
-    Scene scene(1);
+    GameWorld world{GameWorld::Options::SceneOnly(1)};
+    Scene& scene = world.GetScene();
     AudioSource& source = scene.CreateObject("Speaker").AddComponent<AudioSource>();
     source.clip = Tone("Beep", 440, 0.1f);
     source.Play();
@@ -191,8 +199,10 @@ TEST(AudioSourceTest, WithoutASystemASourceIsSilentAndGoesOn) {
 }
 
 TEST(AudioSourceTest, ASilentSystemKeepsTheSameAccountOfPlayback) {
-    Scene scene(1);
-    AudioSystem audio(scene, AudioSystem::Output::Silent);
+    GameWorld::Options silent = GameWorld::Options::SceneOnly(1);
+    silent.sound = AudioSystem::Output::Silent;
+    GameWorld world{silent};
+    Scene& scene = world.GetScene();
     AudioSource& source = scene.CreateObject("Speaker").AddComponent<AudioSource>();
     source.PlayOneShot(Tone("Beep", 440, 0.25f));
     for (int i = 0; i < 14; ++i)

@@ -33,13 +33,16 @@ protected:
 
 class InputScriptTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        test_support::RegisterAll();
-        scene.AddSystem(input);
-        probe = &scene.CreateObject("Probe").AddComponent<PointerProbe>();
+    void SetUp() override { probe = &scene.CreateObject("Probe").AddComponent<PointerProbe>(); }
+    // The scene and the pointer's input system alone.
+    static GameWorld::Options WorldOptions() {
+        GameWorld::Options o = GameWorld::Options::SceneOnly(1);
+        o.input = true;
+        return o;
     }
-    Scene scene;
-    InputSystem input;
+    GameWorld world{WorldOptions()};
+    Scene& scene = world.GetScene();
+    InputSystem& input = *world.Input();
     PointerProbe* probe = nullptr;
 };
 

@@ -39,9 +39,6 @@ std::shared_ptr<Material> Flat(glm::vec4 color, BlendMode blend = BlendMode::Opa
 class ViewScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_support::RegisterAll();
-        Screen::Reset();
-        Screen::SetSize(W, H);
         try {
             WindowSettings s;
             s.width = W;
@@ -52,7 +49,6 @@ protected:
         } catch (const GameError& e) {
             GTEST_SKIP() << "no GL here (neither a display nor SDL's offscreen driver): " << e.what();
         }
-        scene = std::make_unique<Scene>();
         scene->AddSystem(*render);
         GameObject& cam = scene->CreateObject("Main Camera");
         cam.tag = "MainCamera";
@@ -62,10 +58,16 @@ protected:
         cube = Resources::Instance().Load<Mesh>("Meshes/Cube");
     }
     void TearDown() override {
-        scene.reset();
+        world.EndScene();
         render.reset();
         window.reset();
-        Screen::Reset();
+    }
+    // The scene alone on a screen of the window's size; the test opens the window itself.
+    static GameWorld::Options WorldOptions() {
+        GameWorld::Options o = GameWorld::Options::SceneOnly(1);
+        o.width = W;
+        o.height = H;
+        return o;
     }
     MeshRenderer& Box(const char* name, glm::vec3 at, glm::vec3 size, std::shared_ptr<Material> material) {
         GameObject& o = scene->CreateObject(name);
@@ -88,9 +90,10 @@ protected:
         return {static_cast<int>(s.x), static_cast<int>(s.y)};
     }
 
+    GameWorld world{WorldOptions()};
+    Scene* scene = &world.GetScene();
     std::unique_ptr<Window> window;
     std::unique_ptr<RenderSystem> render;
-    std::unique_ptr<Scene> scene;
     Camera* camera = nullptr;
     std::shared_ptr<Mesh> cube;
     std::vector<uint8_t> rgb;
