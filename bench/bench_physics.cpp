@@ -2,6 +2,7 @@
 // (capsules whose velocity is set every step) wander among static boxes and trigger volumes,
 // bump into them and into each other, and hear every entry, exit and contact.
 #include "AllocationCounter.h"
+#include "app/GameWorld.h"
 #include "platform/core/GameClock.h"
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
@@ -47,14 +48,14 @@ public:
 };
 
 struct Street {
-    PhysicsWorld world; // outlives the scene
-    Scene scene{11};
+    GameWorld game{GameWorld::Options::PhysicsOnly(11)};
+    PhysicsWorld& world = *game.Physics();
+    Scene& scene = game.GetScene();
     std::vector<Walker*> walkers;
     long long events = 0;
     float length;
 
     explicit Street(int walkerCount) : length(walkerCount * STREET_METRES_PER_WALKER) {
-        scene.AddSystem(world);
         Random random(5);
         GameObject& ground = scene.CreateObject("Street");
         ground.GetTransform().SetPosition({0, -0.5f, length * 0.5f});

@@ -3,6 +3,7 @@
 // with 4x multisampling (the game's look) and without. Reports draw calls per frame (instancing
 // keeps them near the number of materials) and the frame time with the GPU work finished; a
 // CPU-only figure for collecting and batching too.
+#include "app/GameWorld.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/GameError.h"
 #include "platform/core/Random.h"
@@ -13,7 +14,6 @@
 #include "platform/render/RenderBatcher.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Scene.h"
-#include "platform/window/Screen.h"
 #include "platform/window/Window.h"
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -30,12 +30,19 @@ constexpr int WARM_FRAMES = 3;
 
 // A street 8 wide and 200 long seen from behind and above, props scattered along it.
 struct PropStreet {
-    Scene scene{3};
+    // The scene alone on a screen of the window's size; the benchmark opens the window.
+    static GameWorld::Options WorldOptions() {
+        GameWorld::Options o = GameWorld::Options::SceneOnly(3);
+        o.width = WIDTH;
+        o.height = HEIGHT;
+        return o;
+    }
+    GameWorld world{WorldOptions()};
+    Scene& scene = world.GetScene();
     std::vector<std::shared_ptr<Mesh>> shapes;
     std::vector<std::shared_ptr<Material>> materials;
 
     PropStreet() {
-        Screen::SetSize(WIDTH, HEIGHT);
         for (int s = 0; s < SHAPES; ++s)
             shapes.push_back(std::make_shared<Mesh>());
         Primitives::Cube(*shapes[0]);

@@ -1,8 +1,8 @@
 // The cost of the frame loop: dispatching the per-frame and per-step hooks to 10,000 behaviours,
 // and keeping 10,000 delayed calls pending. Reports heap allocations per frame as well.
 #include "AllocationCounter.h"
+#include "app/GameWorld.h"
 #include "core/AnimationManager.h"
-#include "core/RootManager.h"
 #include "platform/scene/Scene.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -24,7 +24,8 @@ constexpr int BEHAVIOURS = 10000;
 
 // One frame of 0.02 s runs exactly one fixed step: three hook calls a behaviour a frame.
 void BM_HookDispatch(benchmark::State& state) {
-    Scene scene;
+    GameWorld world{GameWorld::Options::SceneOnly(1)};
+    Scene& scene = world.GetScene();
     for (int i = 0; i < BEHAVIOURS; ++i)
         scene.CreateObject("ticker").AddComponent<Ticker>();
     for (int i = 0; i < 3; ++i)
@@ -43,8 +44,8 @@ void BM_HookDispatch(benchmark::State& state) {
 BENCHMARK(BM_HookDispatch)->Unit(benchmark::kMicrosecond);
 
 void BM_PendingDelayedCalls(benchmark::State& state) {
-    RootManager::Clear();
-    Scene scene;
+    GameWorld world{GameWorld::Options::SceneOnly(1)};
+    Scene& scene = world.GetScene();
     auto& manager = scene.CreateObject("AnimationManager").AddComponent<AnimationManager>();
     scene.Frame(0.02f);
     int ran = 0;
@@ -61,7 +62,6 @@ void BM_PendingDelayedCalls(benchmark::State& state) {
     state.counters["ns_per_call_per_frame"] = benchmark::Counter(
         static_cast<double>(frames) * BEHAVIOURS, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
-    RootManager::Clear();
 }
 BENCHMARK(BM_PendingDelayedCalls)->Unit(benchmark::kMicrosecond);
 

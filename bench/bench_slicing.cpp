@@ -4,13 +4,11 @@
 // readied to fly and shrink away, the prop destroyed. A cut happens during play, so it must fit
 // in a frame: the budget is 4 ms on one core. The floor beside it is placing a whole prop from
 // its template, the work a level does for every prop it builds.
-#include "core/GameComponents.h"
-#include "platform/PlatformComponents.h"
+#include "app/GameWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
 #include "platform/slicing/Plane.h"
-#include "platform/tween/TweenEngine.h"
 #include "world/slicing/Sliceable.h"
 #include <benchmark/benchmark.h>
 #include <string>
@@ -22,19 +20,15 @@ constexpr double BUDGET_MS = 4.0;
 const char* const PROPS[] = {"Crate", "Barrel", "FruitStand", "Bin", "FlowerBox"};
 
 struct Street {
-    PhysicsWorld physics;
-    Scene scene{1};
-    TweenEngine tweens{scene};
-
-    Street() {
-        static bool registered = false;
-        if (!registered) {
-            RegisterPlatformComponents();
-            RegisterGameComponents();
-            registered = true;
-        }
-        scene.AddSystem(physics);
+    // The scene, its physics world and its tweens.
+    static GameWorld::Options WorldOptions() {
+        GameWorld::Options o = GameWorld::Options::PhysicsOnly(1);
+        o.tweens = true;
+        return o;
     }
+    GameWorld world{WorldOptions()};
+    PhysicsWorld& physics = *world.Physics();
+    Scene& scene = world.GetScene();
     GameObject& Place(const std::string& prop) {
         GameObject& o = scene.Instantiate(*Template::Load("Prefabs/Levels/Props/" + prop), glm::vec3(5.5f, 0, 55),
                                           glm::quat(1, 0, 0, 0));

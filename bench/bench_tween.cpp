@@ -3,6 +3,7 @@
 // and sequences. Endless loops keep every tween running for the whole measurement, and a
 // replaced operator new counts allocations: a steady frame must make none.
 #include "AllocationCounter.h"
+#include "app/GameWorld.h"
 #include "platform/render/Material.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -20,8 +21,14 @@ constexpr float FRAME = 1.0f / 60.0f;
 constexpr int WARM_UP_FRAMES = 10;
 
 struct Busy {
-    Scene scene{1};
-    TweenEngine engine{scene};
+    static GameWorld::Options WorldOptions() {
+        GameWorld::Options o = GameWorld::Options::SceneOnly(1);
+        o.tweens = true;
+        return o;
+    }
+    GameWorld world{WorldOptions()};
+    Scene& scene = world.GetScene();
+    TweenEngine& engine = *world.Tweens();
     std::vector<float> numbers;
     std::vector<glm::vec4> colours;
     std::vector<std::shared_ptr<Material>> materials;

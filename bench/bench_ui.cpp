@@ -4,7 +4,7 @@
 // number changes every frame (the coin counter counting up). Reports draws, graphics and
 // allocations per frame; a steady frame must allocate nothing.
 #include "AllocationCounter.h"
-#include "platform/PlatformComponents.h"
+#include "app/GameWorld.h"
 #include "platform/render/Mesh.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
@@ -12,7 +12,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEventSystem.h"
-#include "platform/window/Screen.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <new>
@@ -21,21 +20,22 @@
 namespace {
 
 struct Sampler {
-    UiEventSystem events;
-    Scene scene{5};
+    // The scene and the UI event system on a phone's screen.
+    static GameWorld::Options WorldOptions() {
+        GameWorld::Options o = GameWorld::Options::SceneOnly(5);
+        o.uiEvents = true;
+        o.width = 1080;
+        o.height = 2340;
+        return o;
+    }
+    GameWorld world{WorldOptions()};
+    UiEventSystem& events = *world.UiEvents();
+    Scene& scene = world.GetScene();
     GameObject* root = nullptr;
     OverlayList list;
 
     Sampler() {
-        static bool registered = false;
-        if (!registered) {
-            RegisterPlatformComponents();
-            registered = true;
-        }
-        Screen::Reset();
-        Screen::SetSize(1080, 2340);
         events.readInputSystem = false;
-        scene.AddSystem(events);
         root = &scene.Instantiate(*Template::Load("Prefabs/UI/Samples/WidgetSampler"));
         for (int i = 0; i < 3; ++i)
             scene.Frame(1.0f / 60.0f);
