@@ -41,7 +41,6 @@ std::shared_ptr<AnimationClip> Clip(const char* name, float length, bool loop, f
 class AnimatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_support::RegisterAll();
         AnimationEvents::Register<FootCounter>("FeetTouch", [](FootCounter& c, int foot) { c.FeetTouch(foot); });
         GameObject& root = scene.CreateObject("Character");
         arm = &scene.CreateObject("Arm", &root.GetTransform()).GetTransform();
@@ -87,7 +86,8 @@ protected:
     float ArmX() const { return glm::degrees(glm::eulerAngles(arm->GetLocalRotation()).x); }
     float LegX() const { return glm::degrees(glm::eulerAngles(leg->GetLocalRotation()).x); }
 
-    Scene scene;
+    GameWorld world{GameWorld::Options::SceneOnly(1)};
+    Scene& scene = world.GetScene();
     Transform* arm = nullptr;
     Transform* leg = nullptr;
     FootCounter* counter = nullptr;

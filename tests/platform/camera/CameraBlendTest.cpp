@@ -12,7 +12,6 @@ namespace {
 class CameraBlendTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_support::RegisterAll();
         GameObject& main = scene.CreateObject("Main Camera");
         main.tag = "MainCamera";
         main.AddComponent<Camera>();
@@ -34,7 +33,8 @@ protected:
         return glm::length(mainTransform->GetPosition() - v.GetTransform().GetPosition());
     }
 
-    Scene scene;
+    GameWorld world{GameWorld::Options::SceneOnly(1)};
+    Scene& scene = world.GetScene();
     CameraBrain* brain = nullptr;
     Transform* mainTransform = nullptr;
     VirtualCamera* play = nullptr;

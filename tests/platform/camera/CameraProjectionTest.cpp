@@ -11,7 +11,6 @@ namespace {
 class CameraProjectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_support::RegisterAll();
         Screen::Reset(); // 720 × 1280
         GameObject& o = scene.CreateObject("Main Camera");
         o.tag = "MainCamera";
@@ -21,7 +20,8 @@ protected:
     }
     void TearDown() override { Screen::Reset(); }
 
-    Scene scene;
+    GameWorld world{GameWorld::Options::SceneOnly(1)};
+    Scene& scene = world.GetScene();
     Camera* camera = nullptr;
 };
 

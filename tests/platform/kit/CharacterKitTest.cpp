@@ -18,8 +18,6 @@ namespace {
 
 class CharacterKitTest : public ::testing::Test {
 protected:
-    void SetUp() override { test_support::RegisterAll(); }
-
     CharacterCustomization& Spawn(const std::string& prefab) {
         GameObject& o = scene.Instantiate(*Template::Load(prefab));
         return *o.GetComponent<CharacterCustomization>();
@@ -35,7 +33,8 @@ protected:
         return m;
     }
 
-    Scene scene{7};
+    GameWorld world{GameWorld::Options::SceneOnly(7)};
+    Scene& scene = world.GetScene();
 };
 
 TEST_F(CharacterKitTest, TheThiefHasHisSkeletonHatPlaceAndBodyFirst) {

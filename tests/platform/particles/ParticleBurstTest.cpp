@@ -14,14 +14,14 @@ constexpr float FRAME = 1.0f / 60.0f;
 
 class ParticleBurstTest : public ::testing::Test {
 protected:
-    void SetUp() override { test_support::RegisterAll(); }
     ParticleSystem& Make(Scene& scene, const char* fields) {
         nlohmann::json j = nlohmann::json::parse(fields);
         j["type"] = "ParticleSystem";
         auto t = Template::FromJson({{"name", "Effect"}, {"components", nlohmann::json::array({j})}}, "test effect");
         return *scene.Instantiate(*t).GetComponent<ParticleSystem>();
     }
-    Scene scene{7};
+    GameWorld world{GameWorld::Options::SceneOnly(7)};
+    Scene& scene = world.GetScene();
 };
 
 TEST_F(ParticleBurstTest, BurstCountsOverTime) {

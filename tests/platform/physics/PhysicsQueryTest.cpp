@@ -1,5 +1,6 @@
 // Ray and sphere queries: what they find, in which order, and what the layer mask leaves out.
 #include "PhysicsTestScene.h"
+#include "app/GameWorld.h"
 #include "core/GameLayers.h"
 
 #include "platform/scene/Layers.h"
@@ -146,7 +147,8 @@ TEST_F(PhysicsQuery, RaysSeeEachColliderOfACompoundBodyByItsOwnLayer) {
 }
 
 TEST(PhysicsQueryWithoutWorld, QueriesFindNothingAndDegenerateRaysAreRefused) {
-    Scene scene;
+    GameWorld world{GameWorld::Options::SceneOnly(1)};
+    Scene& scene = world.GetScene();
     scene.CreateObject("Crate").AddComponent<BoxCollider>();
     RaycastHit hit;
     std::vector<RaycastHit> hits{RaycastHit{}};

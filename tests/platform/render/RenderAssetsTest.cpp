@@ -180,7 +180,8 @@ TEST_F(RenderAssetsTest, SpritesCarryTheirTextureAndBorder) {
 }
 
 TEST_F(RenderAssetsTest, OwnMaterialIsCopiedOnceAndSharedOnesStayShared) {
-    Scene scene;
+    GameWorld world{GameWorld::Options::SceneOnly(1)};
+    Scene& scene = world.GetScene();
     auto shared = Resources::Instance().Load<Material>("Materials/Default");
     auto& a = scene.CreateObject("A").AddComponent<MeshRenderer>();
     auto& b = scene.CreateObject("B").AddComponent<MeshRenderer>();

@@ -13,7 +13,6 @@ namespace {
 class RenderSkinningTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_support::RegisterAll();
         GameObject& body = scene.CreateObject("Body");
         body.GetTransform().SetPosition({10, 0, 0});
         body.GetTransform().SetEulerAngles({0, 90, 0});
@@ -59,7 +58,8 @@ protected:
         return glm::vec3(matrix * glm::vec4(p, 1));
     }
 
-    Scene scene;
+    GameWorld world{GameWorld::Options::SceneOnly(1)};
+    Scene& scene = world.GetScene();
     SkinnedMeshRenderer* renderer = nullptr;
     Transform* upper = nullptr;
     Transform* lower = nullptr;

@@ -27,8 +27,6 @@ std::vector<const DrawItem*> Drawn(const std::vector<DrawItem>& items) {
 
 class SkinnedPieceMergerTest : public ::testing::Test {
 protected:
-    void SetUp() override { test_support::RegisterAll(); }
-
     CharacterCustomization& Pedestrian(int preset) {
         GameObject& o = scene.Instantiate(*Template::Load("Characters/Prefabs/Pedestrian"));
         auto& kit = *o.GetComponent<CharacterCustomization>();
@@ -46,7 +44,8 @@ protected:
         return list.Items();
     }
 
-    Scene scene{11};
+    GameWorld world{GameWorld::Options::SceneOnly(11)};
+    Scene& scene = world.GetScene();
     SkinnedPieceMerger merger;
 };
 

@@ -96,7 +96,8 @@ TEST_F(TextLayoutTest, AlignmentMovesEachLine) {
 }
 
 TEST_F(TextLayoutTest, TextMeshRebuildsOnlyWhenItsTextChanges) {
-    Scene scene;
+    GameWorld world{GameWorld::Options::SceneOnly(1)};
+    Scene& scene = world.GetScene();
     auto& label = scene.CreateObject("Label").AddComponent<TextMesh>();
     label.text = "+ 120$";
     label.characterSize = 0.5f;
