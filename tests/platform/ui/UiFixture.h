@@ -16,6 +16,8 @@
 
 class UiFixture : public ::testing::Test {
 protected:
+    UiFixture() : UiFixture(UiEventsOnly()) {}
+    explicit UiFixture(const GameWorld::Options& options) : world(options) {}
     static GameWorld::Options UiEventsOnly() {
         GameWorld::Options o = GameWorld::Options::SceneOnly(1);
         o.uiEvents = true;
@@ -65,7 +67,7 @@ protected:
         return sprite;
     }
 
-    GameWorld world{UiEventsOnly()};
+    GameWorld world;
     UiEventSystem& events = *world.UiEvents();
     Scene& scene = world.GetScene();
     Canvas* canvas = nullptr;

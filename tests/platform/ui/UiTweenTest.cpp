@@ -10,11 +10,17 @@ namespace {
 
 class UiTween : public UiFixture {
 protected:
+    UiTween() : UiFixture(WithTweens()) {}
+    static GameWorld::Options WithTweens() {
+        GameWorld::Options o = UiEventsOnly();
+        o.tweens = true;
+        return o;
+    }
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i)
             scene.Frame(1.0f / 60.0f);
     }
-    TweenEngine tweens{scene};
+    TweenEngine& tweens = *world.Tweens();
 };
 
 TEST_F(UiTween, FadeChangesOnlyTheAlphaAndIsFoundByItsImage) {
