@@ -6,9 +6,9 @@
 #
 #   scripts/bench-frame.sh [--frames N] [--quality low|high] [--baseline OLD_BINARY]
 #
-# --baseline adds the headless frame rate of another build of the game (an older commit), as a
-# ratio measured in this run. Needs a release build (made when missing), xvfb-run, taskset,
-# sqlite3 and python3.
+# --baseline adds the headless frame rate of another build of the game (an older commit) over the
+# same stretch of level-5 play, as a ratio measured in this run. Needs a release build (made when
+# missing), xvfb-run, taskset, sqlite3 and python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 FRAMES=300
@@ -50,13 +50,51 @@ headless() { # NAME FRAMES ARGS...
   taskset -c 0 "$BIN" --headless --frames "$frames" --save "$(store "$name")" --stats "$OUT/$name.json" "$@" >/dev/null
 }
 
-# Frames a second of a binary without --stats: the time of 2N frames less that of N, so the
-# launch cancels out. A difference under half a second is noise, not a measure: then 0.
-wall_fps() { # BINARY N
-  local t1 t2
-  t1=$( { /usr/bin/time -f %e taskset -c 0 "$1" --headless --autopilot --seed 13 --frames "$2" --save "$(store w1)" >/dev/null; } 2>&1 | tail -1)
-  t2=$( { /usr/bin/time -f %e taskset -c 0 "$1" --headless --autopilot --seed 13 --frames $(( $2 * 2 )) --save "$(store w2)" >/dev/null; } 2>&1 | tail -1)
-  python3 -c "d = $t2 - $t1; print($2 / d if d >= 0.5 else 0)"
+# The stretch of play on level 5: from the frame the autopilot taps into the level to the frame it
+# ends, read from this build's trace. The autopilot then goes on to other levels, and builds that
+# differ in small ways take other paths there, so only this stretch compares like with like.
+play_stretch() {
+  taskset -c 0 "$BIN" --headless --autopilot --seed 13 --frames 4000 --save "$(store stretch)" \
+    --trace "$OUT/stretch.jsonl" >/dev/null
+  python3 - "$OUT/stretch.jsonl" <<'PY'
+import json, sys
+start = end = None
+for line in open(sys.argv[1]):
+    e = json.loads(line)
+    if e.get("ev") != "game_state":
+        continue
+    if e["to"] == "InGame" and start is None:
+        start = e["frame"]
+    elif e["from"] == "InGame" and start is not None:
+        end = e["frame"]
+        break
+print(start, end - 5)  # a few frames short of the end, which a build may reach one frame apart
+PY
+}
+
+# Frames a second of the play stretch for each binary without --stats: the time of a run to the
+# stretch's end less that of a run to its start, so the launch and the menu cancel out; the
+# quickest of several alternating runs, since a shared machine only ever adds time.
+play_fps() { # FROM TO BINARY...
+  python3 - "$OUT" "$@" <<'PY'
+import os, subprocess, sys, time
+out, first, last, bins = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4:]
+best = {(b, n): float("inf") for b in bins for n in (first, last)}
+for _ in range(7):
+    for b in bins:
+        for n in (first, last):
+            db = f"{out}/fps.db"
+            for suffix in ("", "-wal", "-shm"):
+                if os.path.exists(db + suffix):
+                    os.remove(db + suffix)
+            subprocess.run(["sqlite3", db, "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                            " INSERT INTO settings VALUES ('level', 5);"], check=True)
+            t = time.perf_counter()
+            subprocess.run(["taskset", "-c", "0", b, "--headless", "--autopilot", "--seed", "13",
+                            "--frames", str(n), "--save", db], check=True, stdout=subprocess.DEVNULL)
+            best[(b, n)] = min(best[(b, n)], time.perf_counter() - t)
+print(" ".join(f"{(last - first) / max(1e-9, best[(b, last)] - best[(b, first)]):.0f}" for b in bins))
+PY
 }
 
 echo "measuring: bare window, empty scene, level 5 in a window ($FRAMES frames each), headless runs" >&2
@@ -64,16 +102,16 @@ window bare --scene Scenes/Bare
 window empty --scene Scenes/Empty
 window level --autopilot --seed 13
 headless hl_empty 3000 --scene Scenes/Empty
-headless hl_level 6000 --autopilot --seed 13
+read -r PLAY_FROM PLAY_TO < <(play_stretch)
+headless hl_level "$PLAY_TO" --autopilot --seed 13
 BASE_FPS=""; NEW_FPS=""
 if [ -n "$BASELINE" ]; then
-  BASE_FPS=$(wall_fps "$BASELINE" 15000)
-  NEW_FPS=$(wall_fps "$BIN" 15000)
+  read -r BASE_FPS NEW_FPS < <(play_fps "$PLAY_FROM" "$PLAY_TO" "$BASELINE" "$BIN")
 fi
 
-python3 - "$OUT" "$BASE_FPS" "$NEW_FPS" <<'EOF'
+python3 - "$OUT" "$BASE_FPS" "$NEW_FPS" "$PLAY_FROM" "$PLAY_TO" <<'EOF'
 import json, sys
-out, base_fps, new_fps = sys.argv[1], sys.argv[2], sys.argv[3]
+out, base_fps, new_fps, play_from, play_to = sys.argv[1:6]
 r = {n: json.load(open(f"{out}/{n}.json")) for n in ("bare", "empty", "level", "hl_empty", "hl_level")}
 lv, em, ba = r["level"], r["empty"], r["bare"]
 def ok(good): return "met" if good else "NOT met"
@@ -106,7 +144,9 @@ if base_fps and (float(base_fps) <= 0 or float(new_fps) <= 0):
     line += "; baseline build: the wall clock could not tell the runs apart (too short or too noisy) | >= 2x: not measured |"
 elif base_fps:
     ratio = float(new_fps) / max(1e-6, float(base_fps))
-    line += f"; baseline build {float(base_fps):.0f} vs this {float(new_fps):.0f} frames/s (wall clock) = {ratio:.2f}x | >= 2x: {ok(ratio >= 2)} |"
+    line += (f"; frames {play_from}-{play_to} of play: baseline build {float(base_fps):.0f} vs this "
+             f"{float(new_fps):.0f} frames/s (quickest of 7) = {ratio:.2f}x"
+             f" | >= 2x: {ok(ratio >= 2)} |")
 else:
     line += " | (--baseline for the 2x goal) |"
 print(line)
