@@ -1,12 +1,11 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/audio/VorbisStream.h"
 #include "platform/audio/WaveFile.h"
 #include "platform/core/GameError.h"
 #include "platform/resources/Resources.h"
 #include <algorithm>
-#include <cstdlib>
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include <fstream>
 
 namespace {
 constexpr int MAX_CHANNELS = 2;
@@ -16,31 +15,61 @@ std::string Lower(std::string s) {
     return s;
 }
 
-std::shared_ptr<AudioClip> LoadVorbis(const std::filesystem::path& file, const std::string& name) {
-    int channels = 0, rate = 0;
-    short* decoded = nullptr;
-    const int frames = stb_vorbis_decode_filename(file.string().c_str(), &channels, &rate, &decoded);
-    if (frames < 0 || !decoded) throw InvalidDataError(file.string() + ": not an Ogg Vorbis file that can be decoded");
-    std::vector<int16_t> samples(decoded, decoded + static_cast<size_t>(frames) * channels);
-    std::free(decoded);
-    return std::make_shared<AudioClip>(name, std::move(samples), channels, rate);
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) throw FileNotFoundError(file.string() + ": cannot be read");
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!in) throw InvalidDataError("cannot be read whole");
+    return bytes;
 }
 } // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<int16_t> samples, int channels, int sampleRate)
     : name(std::move(name)), samples(std::move(samples)), channels(channels), sampleRate(sampleRate) {
-    if (channels < 1 || channels > MAX_CHANNELS)
-        throw InvalidDataError("sound \"" + this->name + "\": " + std::to_string(channels) +
-                               " channels (mono or stereo only)");
-    if (sampleRate <= 0) throw InvalidDataError("sound \"" + this->name + "\": no sample rate");
+    CheckFormat();
     this->samples.resize(this->samples.size() - this->samples.size() % channels);
+    frames = static_cast<int64_t>(this->samples.size()) / channels;
+}
+
+AudioClip::AudioClip(std::string name, std::shared_ptr<const std::vector<uint8_t>> encoded, int channels,
+                     int sampleRate, int64_t frames)
+    : name(std::move(name)), encoded(std::move(encoded)), channels(channels), sampleRate(sampleRate), frames(frames) {
+    CheckFormat();
+}
+
+void AudioClip::CheckFormat() const {
+    if (channels < 1 || channels > MAX_CHANNELS)
+        throw InvalidDataError("sound \"" + name + "\": " + std::to_string(channels) +
+                               " channels (mono or stereo only)");
+    if (sampleRate <= 0) throw InvalidDataError("sound \"" + name + "\": no sample rate");
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromVorbis(const std::string& name, std::vector<uint8_t> file, Decoding how) {
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(file));
+    // Only the headers and the last page are read to learn the length.
+    VorbisStream stream(bytes);
+    const float seconds = static_cast<float>(stream.Frames()) / static_cast<float>(stream.SampleRate());
+    const bool streamed = how == Decoding::Streamed || (how == Decoding::ByLength && seconds >= STREAM_FROM_SECONDS);
+    if (!streamed) return std::make_shared<AudioClip>(name, stream.ReadToEnd(), stream.Channels(), stream.SampleRate());
+    return std::shared_ptr<AudioClip>(
+        new AudioClip(name, std::move(bytes), stream.Channels(), stream.SampleRate(), stream.Frames()));
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, const std::string& name) {
-    if (Lower(file.extension().string()) == ".ogg") return LoadVorbis(file, name);
-    WaveFile::Data data = WaveFile::Read(file);
+    // The wave reader names the file in its own faults.
+    if (Lower(file.extension().string()) != ".ogg") {
+        WaveFile::Data data = WaveFile::Read(file);
+        try {
+            return std::make_shared<AudioClip>(name, std::move(data.samples), data.channels, data.sampleRate);
+        } catch (const InvalidDataError& e) {
+            throw InvalidDataError(file.string() + ": " + e.what());
+        }
+    }
+    std::vector<uint8_t> bytes = ReadBytes(file);
     try {
-        return std::make_shared<AudioClip>(name, std::move(data.samples), data.channels, data.sampleRate);
+        return FromVorbis(name, std::move(bytes));
     } catch (const InvalidDataError& e) {
         throw InvalidDataError(file.string() + ": " + e.what());
     }

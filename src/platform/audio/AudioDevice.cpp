@@ -1,6 +1,7 @@
 #include "platform/audio/AudioDevice.h"
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/VorbisStream.h"
 #include "platform/core/GameError.h"
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -8,6 +9,7 @@
 #include <AL/alext.h> // the browser's OpenAL has no extensions header and no loopback device
 #endif
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -19,7 +21,20 @@ constexpr float MAX_PITCH = 10.0f;
 ALCdevice* Dev(void* d) {
     return static_cast<ALCdevice*>(d);
 }
+
+ALenum FormatOf(int channels) {
+    return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+}
 } // namespace
+
+struct AudioDevice::Stream {
+    uint32_t voice = 0;
+    std::array<ALuint, STREAM_BUFFERS> buffers{};
+    std::unique_ptr<VorbisStream> decoder;
+    bool loop = false;
+    bool active = false; // started and neither stopped nor played out
+    bool ended = false;  // the decoder gave its last sample (a clip that does not loop)
+};
 
 std::unique_ptr<AudioDevice> AudioDevice::OpenSpeakers() {
     std::unique_ptr<AudioDevice> d(new AudioDevice());
@@ -90,6 +105,8 @@ AudioDevice::~AudioDevice() {
         alDeleteSources(1, &v);
     }
     if (!buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
+    for (const auto& s : streams)
+        alDeleteBuffers(STREAM_BUFFERS, s->buffers.data());
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(static_cast<ALCcontext*>(context));
     alcCloseDevice(Dev(device));
@@ -109,6 +126,7 @@ uint32_t AudioDevice::CreateVoice() {
 
 void AudioDevice::DeleteVoice(uint32_t voice) {
     if (!IsOpen() || voice == 0) return;
+    EndStream(voice);
     alSourceStop(voice);
     alDeleteSources(1, &voice);
     voices.erase(std::remove(voices.begin(), voices.end(), voice), voices.end());
@@ -119,9 +137,8 @@ uint32_t AudioDevice::BufferOf(const AudioClip& clip) {
     alGetError();
     ALuint b = 0;
     alGenBuffers(1, &b);
-    const ALenum format = clip.Channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-    alBufferData(b, format, clip.Samples().data(), static_cast<ALsizei>(clip.Samples().size() * sizeof(int16_t)),
-                 clip.SampleRate());
+    alBufferData(b, FormatOf(clip.Channels()), clip.Samples().data(),
+                 static_cast<ALsizei>(clip.Samples().size() * sizeof(int16_t)), clip.SampleRate());
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &b);
         return 0;
@@ -134,18 +151,119 @@ uint32_t AudioDevice::BufferOf(const AudioClip& clip) {
 
 void AudioDevice::Play(uint32_t voice, const AudioClip& clip, bool loop, float gain, float pitch) {
     if (!IsOpen() || voice == 0 || clip.Frames() == 0) return;
+    SetGain(voice, gain);
+    SetPitch(voice, pitch);
+    if (clip.Streamed()) {
+        StartStream(voice, clip, loop);
+        return;
+    }
     const uint32_t buffer = BufferOf(clip);
     if (buffer == 0) return;
     alSourceStop(voice);
+    if (Stream* s = StreamOf(voice)) s->active = false;
     alSourcei(voice, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcei(voice, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    SetGain(voice, gain);
-    SetPitch(voice, pitch);
     alSourcePlay(voice);
 }
 
 void AudioDevice::Stop(uint32_t voice) {
-    if (IsOpen() && voice != 0) alSourceStop(voice);
+    if (!IsOpen() || voice == 0) return;
+    alSourceStop(voice);
+    if (Stream* s = StreamOf(voice)) s->active = false;
+}
+
+AudioDevice::Stream* AudioDevice::StreamOf(uint32_t voice) {
+    for (const auto& s : streams)
+        if (s->voice == voice) return s.get();
+    return nullptr;
+}
+
+void AudioDevice::StartStream(uint32_t voice, const AudioClip& clip, bool loop) {
+    Stream* s = StreamOf(voice);
+    if (!s) {
+        alGetError();
+        auto made = std::make_unique<Stream>();
+        alGenBuffers(STREAM_BUFFERS, made->buffers.data());
+        if (alGetError() != AL_NO_ERROR) return; // out of device memory: this voice stays silent
+        made->voice = voice;
+        s = made.get();
+        streams.push_back(std::move(made));
+    }
+    alSourceStop(voice);
+    alSourcei(voice, AL_BUFFER, 0);         // lets go of whatever was queued
+    alSourcei(voice, AL_LOOPING, AL_FALSE); // the stream loops itself, from its decoder
+    // Each voice decodes on its own: two voices of one track stand at different places.
+    s->decoder = std::make_unique<VorbisStream>(clip.Encoded());
+    s->loop = loop;
+    s->ended = false;
+    s->active = true;
+    ALsizei queued = 0;
+    while (queued < STREAM_BUFFERS && Fill(*s, s->buffers[queued]))
+        ++queued;
+    alSourceQueueBuffers(voice, queued, s->buffers.data());
+    alSourcePlay(voice);
+}
+
+bool AudioDevice::Fill(Stream& s, uint32_t buffer) {
+    if (s.ended) return false;
+    const int channels = s.decoder->Channels();
+    streamChunk.resize(static_cast<size_t>(STREAM_BUFFER_FRAMES) * channels);
+    int filled = 0;
+    bool rewound = false;
+    while (filled < STREAM_BUFFER_FRAMES) {
+        const int got =
+            s.decoder->Read(streamChunk.data() + static_cast<size_t>(filled) * channels, STREAM_BUFFER_FRAMES - filled);
+        filled += got;
+        if (filled == STREAM_BUFFER_FRAMES) break;
+        // At the end: a looping clip goes on from its start in the same buffer, without a gap
+        // (unless its start holds nothing at all).
+        if (!s.loop || (rewound && got == 0)) {
+            s.ended = true;
+            break;
+        }
+        s.decoder->Rewind();
+        rewound = true;
+    }
+    if (filled == 0) return false;
+    alBufferData(buffer, FormatOf(channels), streamChunk.data(),
+                 static_cast<ALsizei>(static_cast<size_t>(filled) * channels * sizeof(int16_t)),
+                 s.decoder->SampleRate());
+    return true;
+}
+
+void AudioDevice::FeedStreams() {
+    if (!IsOpen()) return;
+    for (const auto& owned : streams) {
+        Stream& s = *owned;
+        if (!s.active) continue;
+        ALint processed = 0;
+        alGetSourcei(s.voice, AL_BUFFERS_PROCESSED, &processed);
+        for (; processed > 0; --processed) {
+            ALuint b = 0;
+            alSourceUnqueueBuffers(s.voice, 1, &b);
+            if (Fill(s, b)) alSourceQueueBuffers(s.voice, 1, &b);
+        }
+        ALint queued = 0, state = 0;
+        alGetSourcei(s.voice, AL_BUFFERS_QUEUED, &queued);
+        alGetSourcei(s.voice, AL_SOURCE_STATE, &state);
+        if (queued == 0)
+            s.active = false; // played out
+        else if (state == AL_STOPPED)
+            alSourcePlay(s.voice); // a frame so long that the queue ran dry: go on where it stopped
+    }
+}
+
+int AudioDevice::StreamingVoices() const {
+    return static_cast<int>(std::count_if(streams.begin(), streams.end(), [](const auto& s) { return s->active; }));
+}
+
+void AudioDevice::EndStream(uint32_t voice) {
+    auto it = std::find_if(streams.begin(), streams.end(), [voice](const auto& s) { return s->voice == voice; });
+    if (it == streams.end()) return;
+    alSourceStop(voice);
+    alSourcei(voice, AL_BUFFER, 0);
+    alDeleteBuffers(STREAM_BUFFERS, (*it)->buffers.data());
+    streams.erase(it);
 }
 
 void AudioDevice::SetGain(uint32_t voice, float gain) {
@@ -161,7 +279,14 @@ float AudioDevice::EffectivePitch(float pitch) {
 }
 
 void AudioDevice::SetLoop(uint32_t voice, bool loop) {
-    if (IsOpen() && voice != 0) alSourcei(voice, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (!IsOpen() || voice == 0) return;
+    if (Stream* s = StreamOf(voice); s && s->active) {
+        // A streamed clip loops from its decoder; one at its end goes on when looping again.
+        s->loop = loop;
+        if (loop) s->ended = false;
+        return;
+    }
+    alSourcei(voice, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
 void AudioDevice::SetListenerGain(float gain) {

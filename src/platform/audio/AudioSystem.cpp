@@ -73,6 +73,7 @@ void AudioSystem::EndFrame(Scene&) {
         s->PushSettings();
     const float listener = AudioListener::GetVolume();
     if (listener != sentListenerVolume) device->SetListenerGain(sentListenerVolume = listener);
+    device->FeedStreams();
 
     if (wave) {
         // Whole samples for the game time so far, so rounding never drifts: 300 frames of
