@@ -122,7 +122,8 @@ struct GlDevice::Impl {
     std::unique_ptr<Program> sky;
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
-    std::vector<Vertex> scratch; // interleaving buffer, reused
+    std::vector<Vertex> scratch;                    // interleaving buffer, reused
+    std::array<std::vector<uint8_t>, 2> mipScratch; // a mip level and the one it is halved from
     mutable std::vector<uint8_t> readback;
     int64_t frame = 0;
     const FrameParams* params = nullptr;
@@ -356,13 +357,14 @@ struct GlDevice::Impl {
         const uint8_t white[4] = {255, 255, 255, 255};
         const int w = valid ? t.width : 1, h = valid ? t.height : 1;
         const void* data = valid ? t.pixels.data() : white;
-        if (fresh || g.width != w || g.height != h || g.channels != t.channels)
-            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, valid ? format : GL_RGBA,
-                         GL_UNSIGNED_BYTE, data);
+        const bool resized = fresh || g.width != w || g.height != h || g.channels != t.channels;
+        const GLenum upload = valid ? format : GL_RGBA;
+        if (resized)
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, upload, GL_UNSIGNED_BYTE, data);
         else
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, format, GL_UNSIGNED_BYTE, data);
         const bool mips = t.mipmaps && valid;
-        if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+        if (mips) UploadMipChain(t, internal, format, resized);
         const bool point = t.filter == Texture::Filter::Point;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                         point ? (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST)
@@ -376,6 +378,25 @@ struct GlDevice::Impl {
         g.channels = t.channels;
         g.version = t.Version();
         return g.id;
+    }
+
+    // The smaller levels, halved on the CPU: llvmpipe would first compile a blit shader for
+    // glGenerateMipmap, tens of milliseconds for each of the first textures of the launch.
+    void UploadMipChain(const Texture& t, GLenum internal, GLenum format, bool resized) {
+        const uint8_t* level = t.pixels.data();
+        int w = t.width, h = t.height;
+        for (int i = 1; w > 1 || h > 1; ++i) {
+            std::vector<uint8_t>& next = mipScratch[i % 2];
+            Texture::HalveInto(level, w, h, t.channels, next);
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            if (resized)
+                glTexImage2D(GL_TEXTURE_2D, i, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE,
+                             next.data());
+            else
+                glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, w, h, format, GL_UNSIGNED_BYTE, next.data());
+            level = next.data();
+        }
     }
 
     void PointInstances(size_t firstInstance, bool particles) {

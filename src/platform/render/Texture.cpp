@@ -36,6 +36,22 @@ std::shared_ptr<Texture> Texture::White() {
     return white;
 }
 
+void Texture::HalveInto(const uint8_t* pixels, int width, int height, int channels, std::vector<uint8_t>& out) {
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    out.resize(static_cast<size_t>(w) * h * channels);
+    // A side of one pixel stays one: its two samples are the same pixel.
+    auto at = [&](int x, int y, int c) {
+        return pixels[(static_cast<size_t>(std::min(y, height - 1)) * width + std::min(x, width - 1)) * channels + c];
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < channels; ++c) {
+                const int sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
+                                at(2 * x + 1, 2 * y + 1, c);
+                out[(static_cast<size_t>(y) * w + x) * channels + c] = static_cast<uint8_t>((sum + 2) / 4);
+            }
+}
+
 glm::vec4 Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) throw ArgumentOutOfRangeError("pixel outside the texture");
     const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * channels];

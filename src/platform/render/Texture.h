@@ -31,6 +31,12 @@ public:
     // A 1 × 1 white texture, the stand-in for "no texture".
     static std::shared_ptr<Texture> White();
 
+    // The next smaller level of a mip chain of `width` × `height` pixels (each side halved,
+    // at least 1): every pixel the rounded mean of the 2 × 2 it covers. The renderer builds its
+    // chains with this rather than through the GL driver, which on a software renderer compiles
+    // a shader for it first.
+    static void HalveInto(const uint8_t* pixels, int width, int height, int channels, std::vector<uint8_t>& out);
+
     glm::vec4 GetPixel(int x, int y) const; // channels 0 … 1; y from the bottom
     void SetPixel(int x, int y, const glm::vec4& rgba);
 

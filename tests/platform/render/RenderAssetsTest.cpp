@@ -198,3 +198,49 @@ TEST_F(RenderAssetsTest, OwnMaterialIsCopiedOnceAndSharedOnesStayShared) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextureMipTest, EachLevelIsTheRoundedMeanOfTheTwoByTwoItCovers) {
+    struct Case {
+        const char* what;
+        int width, height, channels;
+        std::vector<uint8_t> pixels, half;
+    } cases[] = {
+        {"2x2 to one pixel, a half rounded up", 2, 2, 1, {0, 0, 1, 1}, {1}},
+        {"rounded down below a half", 2, 2, 1, {0, 0, 0, 1}, {0}},
+        {"a 4x2 row of two blocks", 4, 2, 1, {0, 0, 200, 200, 100, 100, 40, 40}, {50, 120}},
+        {"an odd side drops its last column", 3, 2, 1, {10, 20, 255, 30, 40, 255}, {25}},
+        {"a side of one stays one", 1, 4, 1, {0, 100, 200, 255}, {50, 228}},
+        {"channels apart",
+         2,
+         2,
+         4,
+         {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 0},
+         {128, 128, 128, 191}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> out{9, 9, 9};
+        Texture::HalveInto(c.pixels.data(), c.width, c.height, c.channels, out);
+        EXPECT_EQ(out, c.half) << c.what;
+    }
+    // Halving down to one pixel ends at the mean of the whole picture.
+    Texture picture(8, 4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            picture.SetPixel(x, y, glm::vec4(x / 7.0f, y / 3.0f, 1, 1));
+    std::vector<uint8_t> level = picture.pixels, next;
+    int w = 8, h = 4;
+    while (w > 1 || h > 1) {
+        Texture::HalveInto(level.data(), w, h, 4, next);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        level.swap(next);
+    }
+    ASSERT_EQ(level.size(), 4u);
+    EXPECT_NEAR(level[0], 128, 1);
+    EXPECT_NEAR(level[1], 128, 1);
+    EXPECT_EQ(level[2], 255);
+}
+
+} // namespace
