@@ -70,6 +70,11 @@ TEST(AudioClipTest, TheGameMusicStreamsWhileShortSoundsAreDecodedWhole) {
         EXPECT_TRUE(music->Streamed()) << track;
         EXPECT_TRUE(music->Samples().empty()) << track;
         EXPECT_GT(music->Length(), AudioClip::STREAM_FROM_SECONDS) << track;
+        // The account of playback loops at this length, the device where the decoder ends.
+        const auto file = Resources::Instance().LocateFile(std::string(track) + ".ogg");
+        ASSERT_TRUE(file) << track;
+        EXPECT_EQ(music->Frames(), AudioClip::FromVorbis("Whole", Bytes(*file), AudioClip::Decoding::Whole)->Frames())
+            << track;
     }
     EXPECT_NEAR(Resources::Instance().Load<AudioClip>("Audio/Music/MainMenu")->Length(), 21.33f, 0.01f);
 
