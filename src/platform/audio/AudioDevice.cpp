@@ -253,10 +253,6 @@ void AudioDevice::FeedStreams() {
     }
 }
 
-int AudioDevice::StreamingVoices() const {
-    return static_cast<int>(std::count_if(streams.begin(), streams.end(), [](const auto& s) { return s->active; }));
-}
-
 void AudioDevice::EndStream(uint32_t voice) {
     auto it = std::find_if(streams.begin(), streams.end(), [voice](const auto& s) { return s->voice == voice; });
     if (it == streams.end()) return;

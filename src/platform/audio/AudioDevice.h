@@ -43,8 +43,6 @@ public:
     // Decodes the next stretch of every streaming voice into the buffers it has finished. Called
     // once a frame, before the device mixes it.
     void FeedStreams();
-    // Voices that have a streamed clip queued and not yet played out.
-    int StreamingVoices() const;
     // The pitch a voice really plays at: above zero and within reason.
     static float EffectivePitch(float pitch);
 
