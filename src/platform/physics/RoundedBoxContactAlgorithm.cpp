@@ -114,6 +114,23 @@ bool Penetration(const btCollisionObjectWrapper* a, const btCollisionObjectWrapp
     return true;
 }
 
+// Whether a sphere meets a trigger's other shape, or a trigger sphere meets a shape: all a trigger
+// needs to know. A sphere's core is a point and the other core is a box (a capsule's is a box flat
+// on two axes), so the nearest point of that core is the sphere's centre clamped to the box in
+// the box's own frame: exact, with no GJK to run.
+bool PointMeetsCore(const Core& point, const Core& box) {
+    const btVector3 local = box.world.invXform(point.world.getOrigin());
+    btVector3 nearest = local;
+    nearest.setMax(-box.half);
+    nearest.setMin(box.half);
+    const btScalar reach = point.radius + box.radius;
+    return (local - nearest).length2() <= reach * reach;
+}
+
+bool IsPoint(const Core& c) {
+    return c.half.isZero();
+}
+
 // The cores overlap and one side is a trigger: any point that says "inside" will do, since a
 // trigger's points push nothing. The first shape's centre, as deep as both radii together: every
 // pair here has a sphere or a capsule, so that is always below zero, never a zero that rounding
@@ -167,7 +184,17 @@ void RoundedBoxContactAlgorithm::processCollision(const btCollisionObjectWrapper
     // bodies and measured again, and a point made inside drifts to a positive distance as the
     // body moves on: the volume would be left and entered again while the body stays inside.
     const bool trigger = IsTrigger(body0) || IsTrigger(body1);
-    if (trigger) manifold->clearManifold();
+    if (trigger) {
+        manifold->clearManifold();
+        // A trigger hears of points inside it only: one apart is not even kept.
+        if (IsPoint(a) || IsPoint(b)) {
+            if (IsPoint(a) ? PointMeetsCore(a, b) : PointMeetsCore(b, a)) {
+                const Contact inside = Inside(a, b);
+                resultOut->addContactPoint(inside.normal, inside.pointOnSecond, inside.distance);
+            }
+            return;
+        }
+    }
 
     // Last step's direction between the shapes is nearly always this step's: GJK starts there.
     if (guess.length2() < MIN_CORE_DISTANCE) guess = a.world.getOrigin() - b.world.getOrigin();

@@ -7,8 +7,9 @@
 // capsule a segment grown by its radius — so here Bullet's templated GJK measures the two cores,
 // with a support function the compiler inlines, for about a third of the cost. EPA runs only
 // when the cores themselves overlap on a solid pair, never for a trigger, which needs to know
-// that the shapes overlap, not how deep. Box against box and sphere against sphere keep Bullet's
-// own exact algorithms.
+// that the shapes overlap, not how deep; and where one side of a trigger pair is a sphere (the
+// pedestrians' steal zones), its centre against the other core answers that without GJK. Box
+// against box and sphere against sphere keep Bullet's own exact algorithms.
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <LinearMath/btVector3.h>

@@ -1,0 +1,90 @@
+// A sphere and a trigger (or a trigger sphere and a shape) meet exactly when the sphere reaches
+// the other shape: the pedestrians' steal zones against the street, the oil and each other.
+// Each case puts the sphere just short of the other shape and just into it, toward a face, an
+// edge or a corner of a turned box, or the side or the end of a capsule.
+#include "PhysicsTestScene.h"
+#include "platform/scene/Transform.h"
+
+namespace {
+
+constexpr float BALL_RADIUS = 0.5f;
+constexpr float CAPSULE_RADIUS = 0.4f;
+constexpr float CAPSULE_HEIGHT = 2.0f; // ends included: its inner segment is 1.2 long
+constexpr glm::vec3 BOX_SIZE{2.0f, 0.6f, 3.0f};
+constexpr glm::vec3 CENTRE{1, 2, 3};
+constexpr float GAP = 0.02f;
+
+enum class Other { Box, StandingCapsule, LyingCapsule };
+
+struct Case {
+    const char* name;
+    Other other;
+    glm::vec3 turn;       // Euler degrees of the other shape
+    glm::vec3 surface;    // the point of the other shape nearest the sphere, in its own frame
+    glm::vec3 outward;    // from that point toward the sphere's centre, in its own frame
+    bool sphereIsTrigger; // else the other shape is the trigger
+};
+
+GameObject& MakeOther(PhysicsTestScene& t, const Case& c) {
+    GameObject& o = t.Object("Other", CENTRE);
+    o.GetTransform().SetRotation(Transform::EulerToQuat(c.turn));
+    if (c.other == Other::Box) {
+        auto& box = o.AddComponent<BoxCollider>();
+        box.SetSize(BOX_SIZE);
+        box.SetTrigger(!c.sphereIsTrigger);
+    } else {
+        auto& capsule = o.AddComponent<CapsuleCollider>();
+        capsule.SetRadius(CAPSULE_RADIUS);
+        capsule.SetHeight(CAPSULE_HEIGHT);
+        capsule.SetDirection(c.other == Other::StandingCapsule ? 1 : 0);
+        capsule.SetTrigger(!c.sphereIsTrigger);
+    }
+    return o;
+}
+
+TEST(PhysicsTriggerSphere, ASphereMeetsATriggerExactlyWhenItReachesIt) {
+    const glm::vec3 half = BOX_SIZE * 0.5f;
+    const float end = CAPSULE_HEIGHT / 2; // from the centre to the tip of a cap
+    const Case cases[] = {
+        {"box face", Other::Box, {20, 30, 0}, {0.3f, half.y, -0.5f}, {0, 1, 0}, false},
+        {"box edge", Other::Box, {20, 30, 0}, {half.x, half.y, 0.4f}, glm::normalize(glm::vec3(1, 1, 0)), false},
+        {"box corner", Other::Box, {20, 30, 10}, half, glm::normalize(glm::vec3(1, 1, 1)), false},
+        {"box underside, trigger sphere", Other::Box, {0, 45, 0}, {0, -half.y, 0}, {0, -1, 0}, true},
+        {"box corner, trigger sphere", Other::Box, {-15, 60, 5}, -half, -glm::normalize(glm::vec3(1, 1, 1)), true},
+        {"capsule side", Other::StandingCapsule, {0, 0, 0}, {CAPSULE_RADIUS, 0.3f, 0}, {1, 0, 0}, false},
+        {"capsule end", Other::StandingCapsule, {0, 0, 0}, {0, end, 0}, {0, 1, 0}, false},
+        {"turned capsule's end, off its axis",
+         Other::LyingCapsule,
+         {0, 45, 30},
+         glm::vec3(end - CAPSULE_RADIUS, 0, 0) + CAPSULE_RADIUS * glm::normalize(glm::vec3(1, 1, 0)),
+         glm::normalize(glm::vec3(1, 1, 0)),
+         false},
+        {"lying capsule side, trigger sphere",
+         Other::LyingCapsule,
+         {0, 30, 0},
+         {0.2f, 0, -CAPSULE_RADIUS},
+         {0, 0, -1},
+         true},
+    };
+    for (const Case& c : cases) {
+        for (const float gap : {GAP, -GAP}) {
+            SCOPED_TRACE(std::string(c.name) + (gap > 0 ? ", just short" : ", just in"));
+            PhysicsTestScene t;
+            GameObject& other = MakeOther(t, c);
+            const Transform& frame = other.GetTransform();
+            const glm::vec3 at =
+                frame.TransformPoint(c.surface) + frame.TransformDirection(c.outward) * (BALL_RADIUS + gap);
+            GameObject& ball = t.Ball("Ball", at, BALL_RADIUS, false);
+            ball.GetComponent<SphereCollider>()->SetTrigger(c.sphereIsTrigger);
+            t.Listen(c.sphereIsTrigger ? ball : other);
+            t.Step(3);
+            const std::string enter = c.sphereIsTrigger ? "Ball trigger+ Other" : "Other trigger+ Ball";
+            EXPECT_EQ(t.Count(enter), gap < 0 ? 1 : 0);
+            EXPECT_EQ(t.world.TouchingPairCount(), gap < 0 ? 1 : 0);
+            // Pushing nothing, the sphere stays where it was put.
+            EXPECT_LT(glm::distance(ball.GetTransform().GetPosition(), at), 1e-5f);
+        }
+    }
+}
+
+} // namespace
