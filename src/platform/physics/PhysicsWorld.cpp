@@ -228,6 +228,25 @@ struct OverlapQuery final : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// Bullet's world, less the continuous collision pass it makes every step: no body here sets a
+// motion threshold, so that pass would predict every body's motion only to make no contact.
+class StreetWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+                return;
+            }
+        }
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            m_nonStaticRigidBodies[i]->setHitFraction(1);
+    }
+};
+
 } // namespace
 
 // --- the world's state ----------------------------------------------------------------------
@@ -238,7 +257,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    StreetWorld world{&dispatcher, &broadphase, &solver, &configuration};
     PairFilter filter;
     std::array<uint32_t, LAYER_COUNT> matrix;
     glm::vec3 gravity{0.0f, DEFAULT_GRAVITY, 0.0f};
@@ -691,12 +710,20 @@ struct PhysicsWorld::Impl {
             Readd(*c.object, !c.body);
         }
         const Transform& t = object.GetTransform();
+        if (!c.body) {
+            // The street stands still: its world matrix, which the scene keeps, says whether the
+            // game moved it since its pose and scale were last read.
+            const glm::mat4& matrix = t.LocalToWorld();
+            if (c.matrixSynced && matrix == c.syncedMatrix) return;
+            c.syncedMatrix = matrix;
+            c.matrixSynced = true;
+        }
         if (ReadScale(t) != c.syncedScale) RebuildColliderShape(c);
         const Pose pose = ReadPose(t);
         if (pose.position == c.syncedPosition && pose.rotation == c.syncedRotation) return;
         c.syncedPosition = pose.position;
         c.syncedRotation = pose.rotation;
-        c.object->setWorldTransform(ColliderTransform(c));
+        c.object->setWorldTransform(ToBt(t.TransformPoint(c.localCenter), pose.rotation));
         if (!c.body) world.updateSingleAabb(c.object.get());
     }
 

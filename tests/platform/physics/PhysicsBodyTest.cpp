@@ -6,9 +6,11 @@
 #include "platform/core/GameError.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/resources/Template.h"
+#include <functional>
 #include <glm/gtc/epsilon.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace {
 
@@ -234,6 +236,81 @@ TEST(PhysicsBody, ScalingAColliderResizesItsShape) {
     t.Step();
     ASSERT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, 10, Physics::ALL_LAYERS, hit));
     EXPECT_NEAR(hit.distance, 3.5f, 1e-4f);
+}
+
+// Where a ray straight down at (x, z) meets a collider, or nothing.
+std::optional<float> SurfaceAt(float x, float z) {
+    RaycastHit hit;
+    if (!Physics::Raycast({x, 50, z}, {0, -1, 0}, 100, Physics::ALL_LAYERS, hit)) return std::nullopt;
+    return hit.point.y;
+}
+
+TEST(PhysicsBody, AStaticColliderIsFoundWhereverTheGameMovedItOnceAStepHasRun) {
+    // A slab 2 wide, 0.2 thick and 1 deep, at (2, 0, 0) below a block standing at (0, 1, 0).
+    struct Move {
+        const char* name;
+        std::function<void(Transform& block, Transform& slab)> move;
+        glm::vec2 at;   // where the slab now is, seen from above
+        float top;      // and the height of its top there
+        glm::vec2 gone; // where it no longer is
+    };
+    const Move moves[] = {
+        {"the slab moved",
+         [](Transform&, Transform& slab) {
+             slab.SetPosition({6, 1, 0});
+         },
+         {6, 0},
+         1.1f,
+         {2, 0}},
+        {"the block moved",
+         [](Transform& block, Transform&) {
+             block.SetPosition({0, 3, 4});
+         },
+         {2, 4},
+         3.1f,
+         {2, 0}},
+        // A quarter turn to the right carries the slab to (0, 1, -2), lying 1 across and 2 along.
+        {"the block turned",
+         [](Transform& block, Transform&) {
+             block.SetRotation(Transform::EulerToQuat({0, 90, 0}));
+         },
+         {0, -2.7f},
+         1.1f,
+         {2, 0}},
+        {"the block stretched",
+         [](Transform& block, Transform&) {
+             block.SetLocalScale({1, 5, 1});
+         },
+         {2, 0},
+         1.5f,
+         {2, 5}},
+        {"the slab moved away and back",
+         [](Transform&, Transform& slab) {
+             slab.SetPosition({6, 1, 0});
+             slab.SetPosition({2, 1, 0});
+         },
+         {2, 0},
+         1.1f,
+         {6, 0}},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        PhysicsTestScene t;
+        GameObject& block = t.Object("Block", {0, 1, 0});
+        GameObject& slab = t.Box("Slab", {2, 1, 0}, {2, 0.2f, 1});
+        slab.GetTransform().SetParent(&block.GetTransform());
+        t.Step(2);
+        ASSERT_TRUE(SurfaceAt(2, 0));
+        EXPECT_NEAR(*SurfaceAt(2, 0), 1.1f, 1e-4f);
+        m.move(block.GetTransform(), slab.GetTransform());
+        for (int step = 0; step < 3; ++step) { // found at once, and still there while nothing moves
+            t.Step();
+            const std::optional<float> top = SurfaceAt(m.at.x, m.at.y);
+            ASSERT_TRUE(top);
+            EXPECT_NEAR(*top, m.top, 1e-4f);
+            EXPECT_FALSE(SurfaceAt(m.gone.x, m.gone.y));
+        }
+    }
 }
 
 nlohmann::json PedestrianJson() {
