@@ -141,6 +141,42 @@ Contact Inside(const Core& a, const Core& b) {
     return {up, a.world.getOrigin(), -(a.radius + b.radius)};
 }
 
+// The child shapes a compound's algorithm names in the result, read as Bullet's own point would
+// carry them (which collider of a body the point is on).
+struct ShapeIndices : btManifoldResult {
+    static void Copy(const btManifoldResult& from, btManifoldPoint& to, bool swapped) {
+        const int first = from.*(&ShapeIndices::m_index0), second = from.*(&ShapeIndices::m_index1);
+        to.m_index0 = swapped ? second : first;
+        to.m_index1 = swapped ? first : second;
+    }
+};
+
+// A shape that is one child of a body's compound shape.
+bool IsChild(const btCollisionObjectWrapper* w) {
+    return w->getCollisionShape() != w->getCollisionObject()->getCollisionShape();
+}
+
+// A trigger's one point, as the contact tracker reads it: which shapes, and how deep, on the
+// sides of the manifold as Bullet's own point would be. Bullet's friction and restitution of the
+// point would serve a solver that never sees it. A compound body refreshes its children's points
+// from where they lie in each object's frame; no one else reads that.
+void AddTriggerPoint(btPersistentManifold& manifold, const btCollisionObjectWrapper* body0,
+                     const btCollisionObjectWrapper* body1, const btManifoldResult& result, const Contact& inside) {
+    const bool swapped = manifold.getBody0() != result.getBody0Internal();
+    btManifoldPoint point(btVector3(0, 0, 0), btVector3(0, 0, 0), inside.normal, inside.distance);
+    if (IsChild(body0) || IsChild(body1)) {
+        const btVector3 onFirst = inside.pointOnSecond + inside.normal * inside.distance;
+        const btCollisionObject* first = swapped ? result.getBody1Internal() : result.getBody0Internal();
+        const btCollisionObject* second = swapped ? result.getBody0Internal() : result.getBody1Internal();
+        point.m_localPointA = first->getWorldTransform().invXform(onFirst);
+        point.m_localPointB = second->getWorldTransform().invXform(inside.pointOnSecond);
+        point.m_positionWorldOnA = onFirst;
+        point.m_positionWorldOnB = inside.pointOnSecond;
+    }
+    ShapeIndices::Copy(result, point, swapped);
+    manifold.addManifoldPoint(point);
+}
+
 } // namespace
 
 btCollisionAlgorithm*
@@ -188,10 +224,8 @@ void RoundedBoxContactAlgorithm::processCollision(const btCollisionObjectWrapper
         manifold->clearManifold();
         // A trigger hears of points inside it only: one apart is not even kept.
         if (IsPoint(a) || IsPoint(b)) {
-            if (IsPoint(a) ? PointMeetsCore(a, b) : PointMeetsCore(b, a)) {
-                const Contact inside = Inside(a, b);
-                resultOut->addContactPoint(inside.normal, inside.pointOnSecond, inside.distance);
-            }
+            if (IsPoint(a) ? PointMeetsCore(a, b) : PointMeetsCore(b, a))
+                AddTriggerPoint(*manifold, body0, body1, *resultOut, Inside(a, b));
             return;
         }
     }

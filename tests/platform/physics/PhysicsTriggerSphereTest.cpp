@@ -88,3 +88,37 @@ TEST(PhysicsTriggerSphere, ASphereMeetsATriggerExactlyWhenItReachesIt) {
 }
 
 } // namespace
+
+namespace {
+
+// A cart of two crates on one body, and a trigger sphere by one of them: the sphere hears of
+// that crate, not of the cart's first one, whichever of the two joined the world first.
+TEST(PhysicsTriggerSphere, ATriggerSphereNamesTheColliderOfABodyThatItReaches) {
+    for (const bool zoneFirst : {true, false}) {
+        for (const float side : {-1.0f, 1.0f}) {
+            SCOPED_TRACE(std::string(zoneFirst ? "zone made first" : "cart made first") +
+                         (side < 0 ? ", by the left crate" : ", by the right crate"));
+            PhysicsTestScene t;
+            const auto makeZone = [&] {
+                GameObject& zone = t.Object("Zone", {side * 2.5f, 0, 1.2f});
+                zone.AddComponent<SphereCollider>().SetRadius(0.4f);
+                zone.GetComponent<SphereCollider>()->SetTrigger(true);
+                t.Listen(zone);
+            };
+            if (zoneFirst) makeZone();
+            GameObject& cart = t.Object("Cart", {0, 0, 0});
+            for (const float x : {-2.5f, 2.5f}) {
+                GameObject& crate = t.Box(x < 0 ? "Left" : "Right", {x, 0, 0}, {1, 1, 2});
+                crate.GetTransform().SetParent(&cart.GetTransform());
+            }
+            auto& body = cart.AddComponent<Rigidbody>();
+            body.SetUseGravity(false);
+            if (!zoneFirst) makeZone();
+            t.Step(2);
+            EXPECT_EQ(t.Count(side < 0 ? "Zone trigger+ Left" : "Zone trigger+ Right"), 1);
+            EXPECT_EQ(t.log.size(), 1u);
+        }
+    }
+}
+
+} // namespace
