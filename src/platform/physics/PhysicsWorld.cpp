@@ -759,13 +759,45 @@ struct PhysicsWorld::Impl {
             b.body->setLinearVelocity(ToBt(rb.Constrain(ToGlm(b.body->getLinearVelocity()), false)));
             b.body->setAngularVelocity(ToBt(rb.Constrain(ToGlm(b.body->getAngularVelocity()), true)));
         }
-        WritePose(t, pose);
-        const Pose written = ReadPose(t);
+        Pose written;
+        if (const Transform* parent = t.GetParent()) {
+            // Transform::SetPosition and SetRotation, and GetRotation after them, with the
+            // parent's part taken once for all its children.
+            const ParentFrame& f = FrameOf(*parent);
+            t.SetLocalPosition(glm::vec3(f.toLocal * glm::vec4(pose.position, 1.0f)));
+            t.SetLocalRotation(f.inverseRotation * pose.rotation);
+            written = {t.GetPosition(), glm::normalize(f.rotation * t.GetLocalRotation())};
+        } else {
+            WritePose(t, pose);
+            written = ReadPose(t);
+        }
         b.syncedPosition = written.position;
         b.syncedRotation = written.rotation;
     }
 
+    // The parent of the body written back last: the street's walkers share one, so its inverse
+    // is taken once a step, not once a walker. Writing a body moves only what lies at or below
+    // it, never its own parent, so the frame holds until a body of another parent comes.
+    struct ParentFrame {
+        const Transform* parent = nullptr;
+        glm::mat4 toLocal{1.0f};
+        glm::quat rotation{1, 0, 0, 0};
+        glm::quat inverseRotation{1, 0, 0, 0};
+    };
+    ParentFrame frame;
+
+    const ParentFrame& FrameOf(const Transform& parent) {
+        if (frame.parent != &parent) {
+            frame.parent = &parent;
+            frame.toLocal = glm::inverse(parent.LocalToWorld());
+            frame.rotation = parent.GetRotation();
+            frame.inverseRotation = glm::inverse(frame.rotation);
+        }
+        return frame;
+    }
+
     void WriteBack() {
+        frame.parent = nullptr; // the game may have moved anything since the last step
         for (auto& b : bodies)
             WriteBackBody(*b);
     }

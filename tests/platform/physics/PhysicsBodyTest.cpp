@@ -313,6 +313,41 @@ TEST(PhysicsBody, AStaticColliderIsFoundWhereverTheGameMovedItOnceAStepHasRun) {
     }
 }
 
+TEST(PhysicsBody, BodiesBelowTurnedAndScaledParentsMoveAtTheirOwnSpeedInTheWorld) {
+    PhysicsTestScene t;
+    GameObject& street = t.Object("Street", {3, 1, -2});
+    street.GetTransform().SetRotation(Transform::EulerToQuat({0, 30, 0}));
+    street.GetTransform().SetLocalScale({2, 2, 2});
+    GameObject& yard = t.Object("Yard", {0, 0, 10});
+    yard.GetTransform().SetRotation(Transform::EulerToQuat({0, -45, 0}));
+    struct Walker {
+        const char* name;
+        GameObject* parent;
+        glm::vec3 start, velocity;
+    };
+    // Written back in this order, the parents alternate.
+    const Walker walkers[] = {{"A", &street, {3, 1, 0}, {1, 0, 0}},
+                              {"B", &yard, {1, 0, 9}, {0, 0, -1.5f}},
+                              {"C", &street, {5, 1, 1}, {0, 0, 2}}};
+    const glm::quat facing = Transform::EulerToQuat({0, 10, 0});
+    std::vector<GameObject*> made;
+    for (const Walker& w : walkers) {
+        GameObject& o = t.Ball(w.name, w.start, 0.3f, false);
+        o.GetTransform().SetRotation(facing);
+        o.GetTransform().SetParent(&w.parent->GetTransform());
+        o.GetComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+        o.AddComponent<VelocityDriver>().velocity = w.velocity;
+        made.push_back(&o);
+    }
+    t.Step(50); // one second
+    for (size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(walkers[i].name);
+        const Transform& at = made[i]->GetTransform();
+        EXPECT_LT(glm::distance(at.GetPosition(), walkers[i].start + walkers[i].velocity), 1e-3f);
+        EXPECT_GT(std::abs(glm::dot(at.GetRotation(), facing)), 1 - 1e-5f);
+    }
+}
+
 nlohmann::json PedestrianJson() {
     return nlohmann::json::parse(R"({
         "name": "Bot", "layer": "Bot",
