@@ -14,6 +14,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -97,9 +98,10 @@ Side SideOf(const PhysicsRecord* r) {
     return {c->body, c->trigger, false};
 }
 
+// Each layer of A, lowest first, against the layers of B.
 bool LayersMeet(const uint32_t* matrix, uint32_t bitsA, uint32_t bitsB) {
-    for (int layer = 0; layer < LAYER_COUNT && bitsA; ++layer, bitsA >>= 1)
-        if ((bitsA & 1u) && (matrix[layer] & bitsB)) return true;
+    for (; bitsA; bitsA &= bitsA - 1)
+        if (matrix[std::countr_zero(bitsA)] & bitsB) return true;
     return false;
 }
 
