@@ -10,6 +10,7 @@
 
 class Collider;
 class Rigidbody;
+class Transform;
 struct BodyRecord;
 
 inline btVector3 ToBt(const glm::vec3& v) {
@@ -61,6 +62,22 @@ struct ColliderRecord : PhysicsRecord {
     bool IsPart() const { return body && !trigger; }
 };
 
+// What the last write back of a body's pose put into its transform, and the values it used.
+struct WriteRecord {
+    bool made = false;
+    const Transform* parent = nullptr;
+    glm::mat4 parentMatrix{1.0f};
+    glm::quat parentRotation{1, 0, 0, 0};
+    // The pose given, the world pose read back from the transform and its local values then.
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 readPosition{0.0f};
+    glm::quat readRotation{1, 0, 0, 0};
+    glm::vec3 localPosition{0.0f};
+    glm::quat localRotation{1, 0, 0, 0};
+    glm::vec3 localScale{1.0f};
+};
+
 struct BodyRecord : PhysicsRecord {
     BodyRecord() : PhysicsRecord(Kind::Body) {}
 
@@ -87,6 +104,7 @@ struct BodyRecord : PhysicsRecord {
     glm::vec3 stepStartPosition{0.0f};
     glm::quat stepStartRotation{1, 0, 0, 0};
     glm::vec3 stepStartVelocity{0.0f};
+    WriteRecord lastWrite;
     size_t index = 0; // in the world's list
 
     bool IsDynamic() const { return !kinematic; }

@@ -16,6 +16,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -38,6 +39,11 @@ struct Pose {
     glm::quat rotation{1, 0, 0, 0};
     bool operator==(const Pose& o) const { return position == o.position && rotation == o.rotation; }
 };
+
+// Equal to the bit, as a sum on them would see them (unlike ==, which takes -0 for 0).
+template <class T> bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 // Root objects read and write their local values: no matrix to build.
 Pose ReadPose(const Transform& t) {
@@ -761,18 +767,41 @@ struct PhysicsWorld::Impl {
             b.body->setLinearVelocity(ToBt(rb.Constrain(ToGlm(b.body->getLinearVelocity()), false)));
             b.body->setAngularVelocity(ToBt(rb.Constrain(ToGlm(b.body->getAngularVelocity()), true)));
         }
+        const Transform* parent = t.GetParent();
+        const ParentFrame* f = parent ? &FrameOf(*parent) : nullptr;
+        WriteRecord& last = b.lastWrite;
+        if (last.made && Same(pose.position, last.position) && Same(pose.rotation, last.rotation) &&
+            parent == last.parent && Same(t.GetLocalPosition(), last.localPosition) &&
+            Same(t.GetLocalRotation(), last.localRotation) && Same(t.GetLocalScale(), last.localScale) &&
+            (!f || (Same(f->matrix, last.parentMatrix) && Same(f->rotation, last.parentRotation)))) {
+            // A body at rest: the same sums on the same values would write what the transform
+            // holds and read back what they read last time. Left alone, it stays clean.
+            b.syncedPosition = last.readPosition;
+            b.syncedRotation = last.readRotation;
+            return;
+        }
         Pose written;
-        if (const Transform* parent = t.GetParent()) {
+        if (f) {
             // Transform::SetPosition and SetRotation, and GetRotation after them, with the
             // parent's part taken once for all its children.
-            const ParentFrame& f = FrameOf(*parent);
-            t.SetLocalPosition(glm::vec3(f.toLocal * glm::vec4(pose.position, 1.0f)));
-            t.SetLocalRotation(f.inverseRotation * pose.rotation);
-            written = {t.GetPosition(), glm::normalize(f.rotation * t.GetLocalRotation())};
+            t.SetLocalPosition(glm::vec3(f->toLocal * glm::vec4(pose.position, 1.0f)));
+            t.SetLocalRotation(f->inverseRotation * pose.rotation);
+            written = {t.GetPosition(), glm::normalize(f->rotation * t.GetLocalRotation())};
+            last.parentMatrix = f->matrix;
+            last.parentRotation = f->rotation;
         } else {
             WritePose(t, pose);
             written = ReadPose(t);
         }
+        last.made = true;
+        last.position = pose.position;
+        last.rotation = pose.rotation;
+        last.parent = parent;
+        last.localPosition = t.GetLocalPosition();
+        last.localRotation = t.GetLocalRotation();
+        last.localScale = t.GetLocalScale();
+        last.readPosition = written.position;
+        last.readRotation = written.rotation;
         b.syncedPosition = written.position;
         b.syncedRotation = written.rotation;
     }
@@ -782,6 +811,7 @@ struct PhysicsWorld::Impl {
     // it, never its own parent, so the frame holds until a body of another parent comes.
     struct ParentFrame {
         const Transform* parent = nullptr;
+        glm::mat4 matrix{1.0f};
         glm::mat4 toLocal{1.0f};
         glm::quat rotation{1, 0, 0, 0};
         glm::quat inverseRotation{1, 0, 0, 0};
@@ -791,7 +821,8 @@ struct PhysicsWorld::Impl {
     const ParentFrame& FrameOf(const Transform& parent) {
         if (frame.parent != &parent) {
             frame.parent = &parent;
-            frame.toLocal = glm::inverse(parent.LocalToWorld());
+            frame.matrix = parent.LocalToWorld();
+            frame.toLocal = glm::inverse(frame.matrix);
             frame.rotation = parent.GetRotation();
             frame.inverseRotation = glm::inverse(frame.rotation);
         }

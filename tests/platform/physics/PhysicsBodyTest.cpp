@@ -348,6 +348,60 @@ TEST(PhysicsBody, BodiesBelowTurnedAndScaledParentsMoveAtTheirOwnSpeedInTheWorld
     }
 }
 
+TEST(PhysicsBody, ABodyAtRestGoesWhereverTheGameMovesItAndStaysThere) {
+    // A crate resting in the air (no gravity) below a yard at (0, 1, 0).
+    struct Move {
+        const char* name;
+        std::function<void(Transform& yard, Transform& crate)> move;
+        glm::vec3 at; // where the crate then rests
+    };
+    const Move moves[] = {
+        {"the crate put elsewhere",
+         [](Transform&, Transform& crate) {
+             crate.SetPosition({4, 2, 0});
+         },
+         {4, 2, 0}},
+        {"the crate moved in its yard",
+         [](Transform&, Transform& crate) {
+             crate.SetLocalPosition({0, 0, -3});
+         },
+         {0, 1, -3}},
+        {"the yard moved",
+         [](Transform& yard, Transform&) {
+             yard.SetPosition({0, 1, 6});
+         },
+         {2, 1, 6}},
+        {"the yard turned a quarter",
+         [](Transform& yard, Transform&) {
+             yard.SetRotation(Transform::EulerToQuat({0, 90, 0}));
+         },
+         {0, 1, -2}},
+        {"the crate moved and put back",
+         [](Transform&, Transform& crate) {
+             crate.SetPosition({4, 2, 0});
+             crate.SetPosition({2, 1, 0});
+         },
+         {2, 1, 0}},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        PhysicsTestScene t;
+        GameObject& yard = t.Object("Yard", {0, 1, 0});
+        GameObject& crate = t.Box("Crate", {2, 1, 0}, {0.5f, 0.5f, 0.5f});
+        crate.GetTransform().SetParent(&yard.GetTransform());
+        crate.AddComponent<Rigidbody>().SetUseGravity(false);
+        t.Step(3);
+        m.move(yard.GetTransform(), crate.GetTransform());
+        for (int step = 0; step < 3; ++step) {
+            t.Step();
+            EXPECT_LT(glm::distance(crate.GetTransform().GetPosition(), m.at), 1e-5f);
+            const std::optional<float> top = SurfaceAt(m.at.x, m.at.z);
+            ASSERT_TRUE(top);
+            EXPECT_NEAR(*top, m.at.y + 0.25f, 0.01f);
+        }
+    }
+}
+
 nlohmann::json PedestrianJson() {
     return nlohmann::json::parse(R"({
         "name": "Bot", "layer": "Bot",
