@@ -54,7 +54,7 @@ struct ColliderRecord : PhysicsRecord {
     glm::vec3 syncedPosition{0.0f};
     glm::quat syncedRotation{1, 0, 0, 0};
     glm::vec3 syncedScale{1.0f};
-    // A static collider's world matrix when they were read.
+    // The object's world matrix when they were read.
     glm::mat4 syncedMatrix{1.0f};
     bool matrixSynced = false;
     size_t index = 0; // in the world's list

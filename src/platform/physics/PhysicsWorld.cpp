@@ -718,14 +718,13 @@ struct PhysicsWorld::Impl {
             Readd(*c.object, !c.body);
         }
         const Transform& t = object.GetTransform();
-        if (!c.body) {
-            // The street stands still: its world matrix, which the scene keeps, says whether the
-            // game moved it since its pose and scale were last read.
-            const glm::mat4& matrix = t.LocalToWorld();
-            if (c.matrixSynced && matrix == c.syncedMatrix) return;
-            c.syncedMatrix = matrix;
-            c.matrixSynced = true;
-        }
+        // The street stands still, and so does a trigger on a body at rest: the world matrix,
+        // which the scene keeps, says whether anything moved it since its pose and scale were
+        // last read.
+        const glm::mat4& matrix = t.LocalToWorld();
+        if (c.matrixSynced && matrix == c.syncedMatrix) return;
+        c.syncedMatrix = matrix;
+        c.matrixSynced = true;
         if (ReadScale(t) != c.syncedScale) RebuildColliderShape(c);
         const Pose pose = ReadPose(t);
         if (pose.position == c.syncedPosition && pose.rotation == c.syncedRotation) return;

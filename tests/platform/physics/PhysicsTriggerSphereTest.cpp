@@ -122,3 +122,35 @@ TEST(PhysicsTriggerSphere, ATriggerSphereNamesTheColliderOfABodyThatItReaches) {
 }
 
 } // namespace
+
+namespace {
+
+// A pedestrian standing still, his reach a trigger sphere on a child: moved by the game, the
+// reach goes with him, or alone, into a gate and out again.
+TEST(PhysicsTriggerSphere, TheReachOfABodyAtRestFollowsWhereTheGameMovesIt) {
+    for (const bool moveReachAlone : {false, true}) {
+        SCOPED_TRACE(moveReachAlone ? "the reach moved in the walker" : "the walker moved");
+        PhysicsTestScene t;
+        t.Listen(t.Box("Gate", {0, 1, 10}, {2, 2, 2}));
+        GameObject& walker = t.Object("Walker", {0, 0, 0});
+        walker.AddComponent<CapsuleCollider>().SetCenter({0, 1, 0});
+        walker.AddComponent<Rigidbody>().SetUseGravity(false);
+        GameObject& reach = t.Object("Reach", {0, 1, 0});
+        reach.GetTransform().SetParent(&walker.GetTransform());
+        auto& sphere = reach.AddComponent<SphereCollider>();
+        sphere.SetRadius(0.5f);
+        sphere.SetTrigger(true);
+        t.Step(3);
+        Transform& moved = moveReachAlone ? reach.GetTransform() : walker.GetTransform();
+        const glm::vec3 home = moved.GetLocalPosition();
+        moved.SetLocalPosition(home + glm::vec3(0, 0, 10));
+        t.Step(2);
+        EXPECT_EQ(t.Count("Gate trigger+ Reach"), 1);
+        EXPECT_EQ(t.Count("Gate trigger- Reach"), 0);
+        moved.SetLocalPosition(home);
+        t.Step(2);
+        EXPECT_EQ(t.Count("Gate trigger- Reach"), 1);
+    }
+}
+
+} // namespace
