@@ -5,6 +5,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Routine.h"
+#include <cstdint>
 
 class Collider;
 struct Collision;
@@ -24,9 +25,11 @@ public:
 
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The frame's three hooks do nothing unless overridden; a behaviour whose hook reaches one
+    // of these is not called for that hook again (most behaviours use one hook or none).
+    virtual void Update() { unusedHooks |= UPDATE_HOOK; }
+    virtual void FixedUpdate() { unusedHooks |= FIXED_UPDATE_HOOK; }
+    virtual void LateUpdate() { unusedHooks |= LATE_UPDATE_HOOK; }
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -42,4 +45,6 @@ private:
     bool awoken = false;
     bool started = false;
     bool enabledNotified = false; // OnEnable has run and OnDisable has not since
+    enum : uint8_t { UPDATE_HOOK = 1, FIXED_UPDATE_HOOK = 2, LATE_UPDATE_HOOK = 4 };
+    uint8_t unusedHooks = 0; // the frame hooks found empty (the base class's)
 };

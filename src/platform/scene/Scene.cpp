@@ -231,12 +231,12 @@ void Scene::RunPendingStarts() {
     }
 }
 
-template <class Hook> void Scene::Dispatch(const char* name, Hook hook) {
+template <class Hook> void Scene::Dispatch(const char* name, uint8_t hookBit, Hook hook) {
     // Behaviours added during the walk get their first call next time.
     const size_t count = behaviours.size();
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours[i];
-        if (!b || !b->enabled || !b->IsAlive() || !b->awoken) continue;
+        if (!b || (b->unusedHooks & hookBit) || !b->enabled || !b->IsAlive() || !b->awoken) continue;
         if (!b->GetGameObject().IsActiveInHierarchy()) continue;
         if (!b->started) EnsureStarted(*b);
         RunGuarded(b, name, [&] { hook(*b); });
@@ -268,7 +268,7 @@ void Scene::Frame(float frameSeconds) {
         clock.inFixedStep = true;
         clock.deltaTime = clock.fixedDeltaTime;
         RunPendingStarts();
-        Dispatch("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
+        Dispatch("FixedUpdate", Behaviour::FIXED_UPDATE_HOOK, [](Behaviour& b) { b.FixedUpdate(); });
         for (SceneSystem* s : systems)
             s->FixedStep(*this, clock.fixedDeltaTime);
         clock.inFixedStep = false;
@@ -277,13 +277,13 @@ void Scene::Frame(float frameSeconds) {
 
     // 3. The frame's updates, routines and tweens.
     RunPendingStarts();
-    Dispatch("Update", [](Behaviour& b) { b.Update(); });
+    Dispatch("Update", Behaviour::UPDATE_HOOK, [](Behaviour& b) { b.Update(); });
     routines.ResumeDue();
     for (SceneSystem* s : systems)
         s->AfterUpdate(*this, frameSeconds);
 
     // 4. Late updates, destruction, drawing.
-    Dispatch("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
+    Dispatch("LateUpdate", Behaviour::LATE_UPDATE_HOOK, [](Behaviour& b) { b.LateUpdate(); });
     ProcessDelayedDestroys();
     DestroyPending();
     for (SceneSystem* s : systems)

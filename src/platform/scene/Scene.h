@@ -119,7 +119,7 @@ private:
         return slot;
     }
     void RunPendingStarts();
-    template <class Hook> void Dispatch(const char* name, Hook hook);
+    template <class Hook> void Dispatch(const char* name, uint8_t hookBit, Hook hook);
     void Awaken(Behaviour& b);
     void UpdateEnabledNotification(Behaviour& b);
     void ProcessDelayedDestroys();

@@ -5,6 +5,7 @@
 #include "platform/scene/FieldVisitor.h"
 #include "platform/scene/Scene.h"
 #include "support/TestGame.h"
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
@@ -330,6 +331,50 @@ TEST_F(SceneFrameTest, ABehaviourCreatedInactiveWakesWhenFirstActivated) {
     EXPECT_TRUE(Has("late.Awake"));
     Run(1);
     EXPECT_TRUE(r.HasStarted());
+}
+
+// Behaviours that define only some of the frame hooks, one on top of another.
+class UpdatesOnly : public Behaviour {
+protected:
+    void Update() override { journal.push_back(Name() + ".Update"); }
+};
+class UpdatesAndSteps : public UpdatesOnly {
+protected:
+    void FixedUpdate() override { journal.push_back(Name() + ".FixedUpdate"); }
+};
+class LateOnly : public Behaviour {
+protected:
+    void LateUpdate() override { journal.push_back(Name() + ".LateUpdate"); }
+};
+class NoFrameHooks : public Behaviour {};
+
+// A hook a behaviour leaves to the base class is not called again; the ones it defines, its
+// own or inherited, keep coming every frame, in the same order, through switching off and on.
+TEST_F(SceneFrameTest, EachBehaviourGetsEveryFrameTheHooksItDefines) {
+    scene.CreateObject("none").AddComponent<NoFrameHooks>();
+    scene.CreateObject("upd").AddComponent<UpdatesOnly>();
+    auto& steps = scene.CreateObject("steps").AddComponent<UpdatesAndSteps>();
+    scene.CreateObject("late").AddComponent<LateOnly>();
+    Make("all");
+    Run(2);
+    for (int frame = 0; frame < 4; ++frame) {
+        if (frame == 2) steps.SetEnabled(false);
+        if (frame == 3) steps.SetEnabled(true);
+        journal.clear();
+        Run(1);
+        const bool on = frame != 2;
+        const size_t fixedSteps = std::count(journal.begin(), journal.end(), std::string("all.FixedUpdate"));
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < fixedSteps; ++i) {
+            if (on) expected.push_back("steps.FixedUpdate");
+            expected.push_back("all.FixedUpdate");
+        }
+        expected.push_back("upd.Update");
+        if (on) expected.push_back("steps.Update");
+        for (const char* e : {"all.Update", "late.LateUpdate", "all.LateUpdate"})
+            expected.push_back(e);
+        EXPECT_EQ(journal, expected) << "frame " << frame;
+    }
 }
 
 } // namespace
