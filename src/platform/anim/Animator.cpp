@@ -43,7 +43,13 @@ void Animator::LateUpdate() {
 
 // --- set-up ---------------------------------------------------------------------------------
 
+Animator::~Animator() {
+    // The bones keep the last pose asked of them.
+    ApplyPendingPose();
+}
+
 void Animator::SetController(std::shared_ptr<AnimatorController> newController) {
+    ApplyPendingPose();
     controller = std::move(newController);
     runtimeController.reset();
     bound = false;
@@ -51,26 +57,47 @@ void Animator::SetController(std::shared_ptr<AnimatorController> newController) 
 }
 
 void Animator::SetAvatar(std::shared_ptr<Avatar> newAvatar) {
+    ApplyPendingPose();
     avatar = std::move(newAvatar);
     bound = false;
 }
 
 void Animator::Rebind() {
+    ApplyPendingPose();
     bound = false;
 }
 
 bool Animator::EnsureRuntime() {
     if (!controller) return false;
     if (runtimeController == controller) return true;
+    ApplyPendingPose(); // a direct change of the controller field: the old pose still stands
     runtimeController = controller;
     bound = false;
     parameterValues.assign(controller->parameters.size(), 0.0f);
     for (size_t i = 0; i < controller->parameters.size(); ++i)
         parameterValues[i] = controller->parameters[i].defaultValue;
     layers.assign(controller->layers.size(), LayerRuntime{});
+    layerTransitions.assign(controller->layers.size(), LayerTransitions{});
     for (size_t l = 0; l < layers.size(); ++l) {
-        layers[l].weight = l == 0 ? 1.0f : controller->layers[l].defaultWeight;
-        layers[l].current = controller->layers[l].defaultState;
+        const AnimatorController::Layer& def = controller->layers[l];
+        layers[l].weight = l == 0 ? 1.0f : def.defaultWeight;
+        layers[l].current = def.defaultState;
+        LayerTransitions& lt = layerTransitions[l];
+        for (int state = 0; state < static_cast<int>(def.states.size()); ++state) {
+            lt.first.push_back(static_cast<int>(lt.candidates.size()));
+            for (int t = 0; t < static_cast<int>(def.transitions.size()); ++t) {
+                const AnimatorController::Transition& tr = def.transitions[t];
+                if (tr.from != AnimatorController::ANY_STATE && tr.from != state) continue;
+                int gate = -1;
+                for (const AnimatorController::Condition& c : tr.conditions)
+                    if (c.mode == AnimatorConditionMode::If) {
+                        gate = c.parameter;
+                        break;
+                    }
+                lt.candidates.push_back({t, gate});
+            }
+        }
+        lt.first.push_back(static_cast<int>(lt.candidates.size()));
     }
     if (!startState.empty()) {
         Play(startState, -1, startTime);
@@ -92,6 +119,7 @@ void Animator::EnsureBound() {
 }
 
 void Animator::Bind() {
+    ApplyPendingPose();
     bound = true;
     // Keep the rest pose of bones bound before: they may be posed by now.
     std::vector<Transform*> oldBones = std::move(bones);
@@ -352,9 +380,12 @@ void Animator::StepLayer(int layer, float dt) {
     }
     // 2. A layer that is not cross-fading takes the first transition whose conditions hold.
     if (L.next >= 0) return;
-    for (size_t t = 0; t < def.transitions.size(); ++t) {
-        if (!ConditionsHold(layer, static_cast<int>(t))) continue;
-        const AnimatorController::Transition& tr = def.transitions[t];
+    const LayerTransitions& lt = layerTransitions[layer];
+    for (int i = lt.first[L.current]; i < lt.first[L.current + 1]; ++i) {
+        const Candidate& can = lt.candidates[i];
+        if (can.gate >= 0 && parameterValues[can.gate] == 0) continue;
+        if (!ConditionsHold(layer, can.transition)) continue;
+        const AnimatorController::Transition& tr = def.transitions[can.transition];
         for (const AnimatorController::Condition& c : tr.conditions)
             if (IsTrigger(*runtimeController, c.parameter)) parameterValues[c.parameter] = 0; // consumed
         if (tr.duration <= 0) {
@@ -389,12 +420,21 @@ void Animator::Evaluate(float deltaTime) {
     for (int l = 0; l < static_cast<int>(layers.size()); ++l)
         StepLayer(l, dt);
     if (bones.empty()) return;
+    // The pose is owed from here on: its inputs are kept as they are now.
+    posedLayers = layers;
+    posePending = true;
+    for (Transform* bone : bones)
+        bone->OwePose(this);
+}
 
+void Animator::ApplyPendingPose() {
+    if (!posePending) return;
+    posePending = false;
     const size_t n = bones.size();
     std::copy(restRotations.begin(), restRotations.end(), poseRot.begin());
     std::copy(restPositions.begin(), restPositions.end(), posePos.begin());
-    for (int l = 0; l < static_cast<int>(layers.size()); ++l) {
-        const LayerRuntime& L = layers[l];
+    for (int l = 0; l < static_cast<int>(posedLayers.size()); ++l) {
+        const LayerRuntime& L = posedLayers[l];
         const float w = l == 0 ? 1.0f : L.weight;
         if (w <= 0) continue;
         std::copy(poseRot.begin(), poseRot.end(), tmpRot.begin());
@@ -417,7 +457,10 @@ void Animator::Evaluate(float deltaTime) {
             posePos[b] = w >= 1 ? tmpPos[b] : glm::mix(posePos[b], tmpPos[b], w);
         }
     }
+    // A bone destroyed since is skipped; one that another animator posed later is that one's.
     for (size_t b = 0; b < n; ++b) {
+        if (!boneLives[b]->target || bones[b]->OwedPoseBy() != this) continue;
+        bones[b]->OwePose(nullptr);
         bones[b]->SetLocalRotation(poseRot[b]);
         bones[b]->SetLocalPosition(posePos[b]);
     }

@@ -5,7 +5,13 @@
 // Bones are found by name among the object's descendants, from the avatar's list and the clips'
 // curves, the first time the animator plays (and again after a new avatar or controller).
 // Evaluating allocates nothing once bound.
+//
+// The state machines and events run every frame; the pose they call for is written into the
+// bones when a bone (or anything below one) is next read or written, the drawing included, so
+// a frame that is only simulated never poses anyone. The bones then read exactly as if they had
+// been posed in this animator's late update.
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/Transform.h"
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
@@ -17,10 +23,9 @@
 class AnimatorController;
 class AnimationClip;
 class Avatar;
-class Transform;
 struct ObjectLife;
 
-class Animator : public Behaviour {
+class Animator : public Behaviour, private PoseDebtor {
 public:
     // Designer data.
     std::shared_ptr<AnimatorController> controller;
@@ -66,6 +71,7 @@ public:
     Transform* GetBone(std::string_view boneName) const;
 
     void VisitFields(FieldVisitor& v) override;
+    ~Animator() override;
 
 protected:
     void LateUpdate() override;
@@ -79,6 +85,16 @@ private:
         float nextTime = 0;
         float fadeDuration = 0;
         float fadeElapsed = 0;
+    };
+    // The transitions a state may take, in the controller's order: its own and the any-state
+    // ones. `gate` is a parameter that must be set for the transition to hold (-1: none).
+    struct Candidate {
+        int transition;
+        int gate;
+    };
+    struct LayerTransitions {
+        std::vector<int> first; // per state, where its candidates begin; one more at the end
+        std::vector<Candidate> candidates;
     };
     struct ClipBinding {
         std::vector<int> rotationBones; // per rotation curve, -1 when the bone is missing
@@ -94,10 +110,15 @@ private:
     void FireEvents(const AnimationClip& clip, float from, float to);
     void SampleState(int layer, int state, float time, std::vector<glm::quat>& rot, std::vector<glm::vec3>& pos) const;
     float StateLength(int layer, int state) const;
+    // Writes the pose of the last evaluation into the bones still owed it.
+    void ApplyPendingPose() override;
 
     std::shared_ptr<AnimatorController> runtimeController; // what the runtime below was built for
     std::vector<float> parameterValues;
     std::vector<LayerRuntime> layers;
+    std::vector<LayerTransitions> layerTransitions;
+    std::vector<LayerRuntime> posedLayers; // the layers as the last evaluation left them
+    bool posePending = false;
 
     bool bound = false;
     std::vector<Transform*> bones;

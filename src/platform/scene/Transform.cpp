@@ -53,6 +53,7 @@ glm::vec3 Transform::QuatToEuler(const glm::quat& qIn) {
 }
 
 glm::vec3 Transform::GetLocalEulerAngles() const {
+    SettlePose();
     return QuatToEuler(localRotation);
 }
 
@@ -67,11 +68,13 @@ void Transform::RefuseValue(const char* what) const {
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
     if (!Finite(p)) return RefuseValue("position");
+    SettlePose();
     localPosition = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const glm::quat& q) {
     if (!Finite(q)) return RefuseValue("rotation");
+    SettlePose();
     localRotation = glm::normalize(q);
     MarkDirty();
 }
@@ -85,6 +88,7 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
 }
 
 const glm::mat4& Transform::LocalToWorld() const {
+    SettlePose(); // a transform that owes its pose is always dirty
     if (worldDirty) {
         glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
                           glm::scale(glm::mat4(1.0f), localScale);
@@ -99,6 +103,7 @@ glm::vec3 Transform::GetPosition() const {
 }
 
 glm::quat Transform::GetRotation() const {
+    SettlePose();
     return parent ? glm::normalize(parent->GetRotation() * localRotation) : localRotation;
 }
 
@@ -139,6 +144,7 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& up) {
 }
 
 void Transform::Rotate(const glm::vec3& degrees) {
+    SettlePose();
     SetLocalRotation(localRotation * EulerToQuat(degrees));
 }
 

@@ -10,6 +10,17 @@
 
 class GameObject;
 
+// Something that owes transforms their local position and rotation: an animator that has
+// stepped its clips but writes the pose only when a posed transform (or anything below one)
+// is next read or written. A frame that nobody draws never pays for the pose.
+class PoseDebtor {
+public:
+    virtual void ApplyPendingPose() = 0;
+
+protected:
+    ~PoseDebtor() = default;
+};
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner(owner) {}
@@ -19,8 +30,14 @@ public:
     GameObject& GetGameObject() const { return owner; }
 
     // Local values.
-    glm::vec3 GetLocalPosition() const { return localPosition; }
-    glm::quat GetLocalRotation() const { return localRotation; }
+    glm::vec3 GetLocalPosition() const {
+        SettlePose();
+        return localPosition;
+    }
+    glm::quat GetLocalRotation() const {
+        SettlePose();
+        return localRotation;
+    }
     glm::vec3 GetLocalScale() const { return localScale; }
     glm::vec3 GetLocalEulerAngles() const;
     void SetLocalPosition(const glm::vec3& p);
@@ -71,6 +88,14 @@ public:
     // Values that are not finite numbers are refused (the transform keeps what it had) and
     // reported as an error of the object's scene, which counts them (Scene::RefusedValueCount).
 
+    // The local position and rotation are owed by `debtor` (nullptr: by nobody), which writes
+    // them before either is next used; the world values below are out of date meanwhile.
+    void OwePose(PoseDebtor* debtor) {
+        pendingPose = debtor;
+        MarkDirty();
+    }
+    PoseDebtor* OwedPoseBy() const { return pendingPose; }
+
     // Rotation helpers shared by the whole game.
     static glm::quat EulerToQuat(const glm::vec3& degrees);
     static glm::vec3 QuatToEuler(const glm::quat& q);
@@ -81,6 +106,9 @@ private:
     void MarkDirty();
     void DetachFromParent();
     void RefuseValue(const char* what) const;
+    void SettlePose() const {
+        if (pendingPose) pendingPose->ApplyPendingPose();
+    }
 
     GameObject& owner;
     Transform* parent = nullptr;
@@ -90,4 +118,5 @@ private:
     glm::vec3 localScale{1.0f};
     mutable glm::mat4 worldMatrix{1.0f};
     mutable bool worldDirty = true;
+    PoseDebtor* pendingPose = nullptr;
 };

@@ -188,6 +188,73 @@ TEST_F(AnimatorTest, ALoopingClipWrapsSmoothlyThroughItsSeam) {
     EXPECT_NEAR(angle(0.98f), -angle(1.02f), 0.5f);
 }
 
+// The pose is written when a bone, or anything below one, is next used: it reads as the
+// evaluation left it, whatever changed in the animator since, and a write to a bone wins.
+TEST_F(AnimatorTest, BonesReadThePoseOfTheLastEvaluationWhenFirstUsed) {
+    GameObject& hat = scene.CreateObject("Hat", arm);
+    hat.GetTransform().SetLocalPosition({0, 1, 0});
+    UseController(0);
+    animator->Evaluate(1.0f / 60);
+    EXPECT_NEAR(hat.GetTransform().GetPosition().y, 1, 1e-5f); // at rest: its world place is cached
+    animator->SetTrigger("Wave");
+    animator->Evaluate(1.0f / 60); // arm at 90 from here on
+    EXPECT_NE(arm->OwedPoseBy(), nullptr);
+    animator->Play("Idle", 0, 0); // after the evaluation: the next one shows it
+    // The hat is read first, before anything reads the arm itself.
+    const glm::vec3 hatAt = hat.GetTransform().GetPosition();
+    EXPECT_NEAR(hatAt.y, 0, 1e-5f);
+    EXPECT_NEAR(std::abs(hatAt.z), 1, 1e-5f);
+    EXPECT_EQ(arm->OwedPoseBy(), nullptr);
+    EXPECT_NEAR(ArmX(), 90, 0.5f);
+    EXPECT_NEAR(LegX(), 10, 0.5f);
+    animator->Evaluate(1.0f / 60);
+    EXPECT_NEAR(ArmX(), 0, 0.5f);
+
+    // Game code turning a bone after the evaluation keeps its turn.
+    animator->Evaluate(1.0f / 60);
+    arm->SetLocalEulerAngles({0, 30, 0});
+    EXPECT_NEAR(glm::degrees(glm::eulerAngles(arm->GetLocalRotation()).y), 30, 0.5f);
+    EXPECT_NEAR(LegX(), 0, 0.5f);
+}
+
+// Two animators driving the same bone: the one evaluated last is what the bone shows, and an
+// animator that goes away leaves its bones posed and owing nothing.
+TEST_F(AnimatorTest, TheLastEvaluationOfABoneWinsAndADestroyedAnimatorLeavesItPosed) {
+    UseController(0);
+    Animator& other = animator->GetGameObject().AddComponent<Animator>();
+    auto c = std::make_shared<AnimatorController>();
+    AnimatorController::Layer base;
+    const nlohmann::json raised = {{"kind", "AnimationClip"},
+                                   {"length", 1},
+                                   {"loop", true},
+                                   {"curves", {Curve("Arm", {0, 1}, {{30, 0, 0}, {30, 0, 0}})}}};
+    base.states = {{"Raised", AnimationClip::FromJson(raised, "Raised"), 1}}; // the arm only
+    c->layers = {base};
+    other.SetController(c);
+    for (const bool otherLast : {true, false, true}) {
+        if (otherLast) {
+            animator->Evaluate(1.0f / 60);
+            other.Evaluate(1.0f / 60);
+        } else {
+            other.Evaluate(1.0f / 60);
+            animator->Evaluate(1.0f / 60);
+        }
+        // The leg is read first: posing it must not undo the other's arm.
+        EXPECT_NEAR(LegX(), 0, 0.5f) << otherLast;
+        EXPECT_NEAR(ArmX(), otherLast ? 30 : 0, 0.5f) << otherLast;
+    }
+    animator->Evaluate(1.0f / 60);
+    other.Evaluate(1.0f / 60);
+    scene.Destroy(other);
+    test_support::RunFrames(scene, 1); // the first animator poses again in the frame
+    EXPECT_NEAR(ArmX(), 0, 0.5f);
+    animator->Evaluate(1.0f / 60);
+    scene.Destroy(*animator);
+    test_support::RunFrames(scene, 1); // gone with the pose owed
+    EXPECT_EQ(arm->OwedPoseBy(), nullptr);
+    EXPECT_NEAR(ArmX(), 0, 0.5f);
+}
+
 TEST_F(AnimatorTest, MalformedClipsAndControllersNameTheirFault) {
     const nlohmann::json badTimes = {
         {"kind", "AnimationClip"}, {"length", 1}, {"curves", {Curve("Arm", {0.5f, 0.2f}, {{0, 0, 0}, {1, 0, 0}})}}};
