@@ -24,6 +24,7 @@ void GameObject::SetActive(bool value) {
     if (activeSelf == value) return;
     activeSelf = value;
     ForgetActiveStates();
+    if (transform.LayoutWatched()) Transform::CountLayoutChange();
     scene.RefreshActiveState(*this);
 }
 

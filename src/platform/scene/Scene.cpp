@@ -64,6 +64,7 @@ GameObject& Scene::Instantiate(const Instantiable& t, const glm::vec3& position,
 }
 
 void Scene::MarkSubtreeDestroyed(GameObject& object) {
+    if (object.GetTransform().LayoutWatched()) Transform::CountLayoutChange();
     for (auto& c : object.components)
         c->MarkDestroyed();
     object.MarkDestroyed();

@@ -70,6 +70,7 @@ void Transform::SetLocalPosition(const glm::vec3& p) {
     if (!Finite(p)) return RefuseValue("position");
     SettlePose();
     localPosition = p;
+    if (layoutWatched) CountLayoutChange();
     MarkDirty();
 }
 void Transform::SetLocalRotation(const glm::quat& q) {
@@ -167,6 +168,7 @@ void Transform::MarkDirty() {
 
 void Transform::DetachFromParent() {
     if (!parent) return;
+    if (layoutWatched || parent->layoutWatched) CountLayoutChange();
     auto& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent = nullptr;
@@ -183,6 +185,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     DetachFromParent();
     parent = newParent;
     if (parent) parent->children.push_back(this);
+    if (layoutWatched || (parent && parent->layoutWatched)) CountLayoutChange();
     GameObject::ForgetActiveStates();
     if (worldPositionStays) {
         const glm::vec3 parentScale = parent ? parent->GetLossyScale() : glm::vec3(1.0f);
@@ -201,6 +204,7 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
     if (!parent) return;
+    if (parent->layoutWatched) CountLayoutChange();
     auto& s = parent->children;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     index = std::clamp(index, 0, static_cast<int>(s.size()));

@@ -3,6 +3,7 @@
 // from the parent chain and are cached until something above changes.
 // The world is left-handed as phone games usually are: x right, y up, z forward (the street).
 // Euler angles are in degrees, applied about z, then x, then y; a positive yaw turns +z toward +x.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -96,6 +97,14 @@ public:
     }
     PoseDebtor* OwedPoseBy() const { return pendingPose; }
 
+    // A transform placed by a UI layout is watched: moving it, switching its object, and
+    // adding, removing, reordering or destroying what is below it count as layout changes,
+    // so a canvas lays itself out again only when the count has moved.
+    void WatchLayout() { layoutWatched = true; }
+    bool LayoutWatched() const { return layoutWatched; }
+    static uint64_t LayoutChanges() { return layoutChanges; }
+    static void CountLayoutChange() { ++layoutChanges; }
+
     // Rotation helpers shared by the whole game.
     static glm::quat EulerToQuat(const glm::vec3& degrees);
     static glm::vec3 QuatToEuler(const glm::quat& q);
@@ -119,4 +128,6 @@ private:
     mutable glm::mat4 worldMatrix{1.0f};
     mutable bool worldDirty = true;
     PoseDebtor* pendingPose = nullptr;
+    bool layoutWatched = false;
+    static inline uint64_t layoutChanges = 0;
 };

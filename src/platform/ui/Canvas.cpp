@@ -17,7 +17,7 @@ void Canvas::LayoutChildren(Transform& parent, const glm::vec2& parentSize) {
         RectTransform* rect = nullptr;
         GridLayoutGroup* grid = nullptr;
         // Both classes are final, so comparing the exact type finds them without the cost of
-        // a cast through the component hierarchy (the whole UI is walked every frame).
+        // a cast through the component hierarchy.
         for (const auto& c : object.Components()) {
             if (!c->IsAlive()) continue;
             const std::type_info& type = typeid(*c);
@@ -28,10 +28,17 @@ void Canvas::LayoutChildren(Transform& parent, const glm::vec2& parentSize) {
             }
         }
         if (!rect) continue; // a plain object ends the UI below it
+        child->WatchLayout();
         rect->ReconcileWith(parentSize);
         const glm::vec2 size = rect->SizeIn(parentSize);
-        if (grid && grid->IsEnabled()) grid->Arrange();
+        if (grid) {
+            if (grid->IsEnabled()) grid->Arrange();
+            laidOutGrids.push_back(grid);
+        }
         LayoutChildren(*child, size);
+        // After the children: a grid rewrites their values, which its next pass does again.
+        rect->NoteLaidOut();
+        laidOutElements.push_back(rect);
     }
 }
 
@@ -73,9 +80,32 @@ void Canvas::Apply() {
     }
 }
 
+bool Canvas::NeedsLayout() const {
+    if (!laidOut || Transform::LayoutChanges() != laidOutAtChange) return true;
+    if (glm::ivec2(Screen::Width(), Screen::Height()) != laidOutScreen || referenceResolution != laidOutReference)
+        return true;
+    for (const RectTransform* r : laidOutElements)
+        if (r->ChangedSinceLaidOut()) return true;
+    for (const GridLayoutGroup* g : laidOutGrids)
+        if (g->ChangedSinceArranged()) return true;
+    return false;
+}
+
 void Canvas::Layout() {
+    if (!NeedsLayout()) return;
+    GetTransform().WatchLayout();
     Apply();
+    laidOutElements.clear();
+    laidOutGrids.clear();
     LayoutChildren(GetTransform(), Size());
+    for (GridLayoutGroup* g : laidOutGrids)
+        g->RememberSettings();
+    // The pass's own moves are part of what it laid out.
+    laidOut = true;
+    laidOutAtChange = Transform::LayoutChanges();
+    laidOutScreen = glm::ivec2(Screen::Width(), Screen::Height());
+    laidOutReference = referenceResolution;
+    ++layoutCount;
 }
 
 Transform* Canvas::FindDeep(const Transform& root, std::string_view name) {

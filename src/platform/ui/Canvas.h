@@ -14,10 +14,12 @@
 // canvas drives it: pivot in the middle of the screen, size = screen / scaleFactor.
 #include "platform/scene/Behaviour.h"
 #include "platform/ui/Rect.h"
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string_view>
 #include <vector>
 
+class GridLayoutGroup;
 class RectTransform;
 class Transform;
 
@@ -38,8 +40,12 @@ public:
 
     // Places the canvas object on the screen (position, scale, size). The layout calls it first.
     void Apply();
-    // Lays out every element below the canvas, inactive ones included, top down.
+    // Lays out every element below the canvas, inactive ones included, top down, when anything
+    // it depends on changed since the last time: the screen, an element's anchors, pivot or
+    // size, a move, a switch, a new, removed, reordered or destroyed element, a grid's settings.
+    // Otherwise it does nothing. `LayoutCount` counts the passes that did lay out.
     void Layout();
+    int LayoutCount() const { return layoutCount; }
 
     // The first object named `name` anywhere below `root` (inactive ones included), in
     // hierarchy order, or nullptr. Direct paths ("SafeArea/DIMBg") work with Transform::Find.
@@ -61,7 +67,17 @@ protected:
     void OnDisable() override;
 
 private:
-    static void LayoutChildren(Transform& parent, const glm::vec2& parentSize);
+    void LayoutChildren(Transform& parent, const glm::vec2& parentSize);
+    bool NeedsLayout() const;
     void Unlist();
     bool listed = false;
+    // What the last pass laid out and saw; valid while the layout change count stays put
+    // (an element or grid that goes away counts as a change).
+    bool laidOut = false;
+    uint64_t laidOutAtChange = 0;
+    glm::ivec2 laidOutScreen{0};
+    glm::vec2 laidOutReference{0.0f};
+    std::vector<RectTransform*> laidOutElements;
+    std::vector<GridLayoutGroup*> laidOutGrids;
+    int layoutCount = 0;
 };

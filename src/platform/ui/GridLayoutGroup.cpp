@@ -51,6 +51,19 @@ glm::ivec2 GridLayoutGroup::GridSize() const {
     return {columns, rows};
 }
 
+GridLayoutGroup::Settings GridLayoutGroup::Current() const {
+    return {cellSize,   spacing,         padding,        startCorner, startAxis,
+            constraint, constraintCount, childAlignment, IsEnabled()};
+}
+
+bool GridLayoutGroup::ChangedSinceArranged() const {
+    return !(Current() == arranged);
+}
+
+GridLayoutGroup::~GridLayoutGroup() {
+    Transform::CountLayoutChange();
+}
+
 void GridLayoutGroup::Arrange() {
     RectTransform* own = GetGameObject().GetComponent<RectTransform>();
     if (!own) return;

@@ -37,9 +37,29 @@ public:
 
     // Columns and rows the active children take now.
     glm::ivec2 GridSize() const;
-    // Places every active child; the canvas layout calls it every pass.
+    // Places every active child; the canvas layout calls it in every pass.
     void Arrange();
+    // Whether a setting (or the enabled flag) differs from what the canvas's last layout saw.
+    bool ChangedSinceArranged() const;
 
     void VisitFields(FieldVisitor& v) override;
     void Validate() const override;
+    ~GridLayoutGroup() override;
+
+private:
+    friend class Canvas;
+    void RememberSettings() { arranged = Current(); }
+    struct Settings {
+        glm::vec2 cellSize{0.0f}, spacing{0.0f};
+        glm::vec4 padding{0.0f};
+        Corner startCorner = Corner::UpperLeft;
+        Axis startAxis = Axis::Horizontal;
+        Constraint constraint = Constraint::Flexible;
+        int constraintCount = 0;
+        Alignment childAlignment = Alignment::UpperLeft;
+        bool enabled = false;
+        bool operator==(const Settings&) const = default;
+    };
+    Settings Current() const;
+    Settings arranged; // as the last arrangement found them
 };

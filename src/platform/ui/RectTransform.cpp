@@ -79,6 +79,22 @@ void RectTransform::ReconcileWith(const glm::vec2& parentSize) {
     laidOutSize = SizeIn(parentSize);
 }
 
+void RectTransform::Awake() {
+    Transform::CountLayoutChange(); // a new element: the canvas above it lays out again
+    Reconcile();
+}
+
+RectTransform::~RectTransform() {
+    Transform::CountLayoutChange();
+}
+
+void RectTransform::NoteLaidOut() {
+    seenAnchorMin = anchorMin;
+    seenAnchorMax = anchorMax;
+    seenPivot = pivot;
+    seenSizeDelta = sizeDelta;
+}
+
 glm::vec2 RectTransform::GetAnchoredPosition() {
     Reconcile();
     return anchoredPosition;

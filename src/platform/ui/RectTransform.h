@@ -68,9 +68,10 @@ public:
     void Reconcile();
 
     void VisitFields(FieldVisitor& v) override;
+    ~RectTransform() override;
 
 protected:
-    void Awake() override { Reconcile(); }
+    void Awake() override;
 
 private:
     friend class Canvas;
@@ -80,10 +81,17 @@ private:
     // The anchors' reference point in the parent's space, with the parent of size `parentSize`.
     glm::vec2 AnchorReference(const glm::vec2& parentSize) const;
     glm::vec2 ParentSize() const;
+    // The designer values as the canvas's last layout pass used them, to tell a change since.
+    void NoteLaidOut();
+    bool ChangedSinceLaidOut() const {
+        return anchorMin != seenAnchorMin || anchorMax != seenAnchorMax || pivot != seenPivot ||
+               sizeDelta != seenSizeDelta;
+    }
 
     glm::vec2 anchoredPosition{0.0f};
     glm::vec2 laidOutSize{0.0f};
     glm::vec2 lastLocal{0.0f};     // the local position written at the last reconcile
     glm::vec2 lastReference{0.0f}; // the anchors' reference point at the last reconcile
     bool placed = false;
+    glm::vec2 seenAnchorMin{0.0f}, seenAnchorMax{0.0f}, seenPivot{0.0f}, seenSizeDelta{0.0f};
 };

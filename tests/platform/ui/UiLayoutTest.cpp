@@ -1,7 +1,10 @@
 // Anchored layout of the canvas on the phones the game meets, and with a notch.
 #include "UiFixture.h"
 #include "platform/resources/Template.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace {
 
@@ -160,5 +163,114 @@ TEST_F(UiLayout, TemplatePositionIsTheAnchoredPositionAndNamesAreSearchable) {
     EXPECT_FALSE(box->GetGameObject().IsActiveSelf());
     EXPECT_EQ(Canvas::FindDeep(canvas->GetTransform(), "Nope"), nullptr);
 }
+
+// The canvas lays out again only after something it depends on changed, and then in the frame
+// that follows the change (before that frame draws or takes the pointer); what it finds is what
+// a full layout from scratch finds.
+struct LayoutChange {
+    const char* name;
+    std::function<void(class UiChangeTest&)> change;
+    std::function<void(class UiChangeTest&)> prepare = nullptr; // before the settled frames
+};
+
+class UiChangeTest : public UiFixture, public ::testing::WithParamInterface<LayoutChange> {
+public:
+    using UiFixture::canvas;
+    using UiFixture::Element;
+    using UiFixture::scene;
+    void SetUp() override {
+        UiFixture::SetUp();
+        panel = &Element("Panel", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -40});
+        other = &Element("Other", nullptr, {0, 0}, {0, 0}, {0, 0}, {200, 200}, {10, 10});
+        badge = &Element("Badge", &panel->GetTransform(), {1, 1}, {1, 1}, {1, 1}, {50, 50}, {0, 0});
+        row = &Element("Row", &panel->GetTransform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 100}, {0, 0});
+        grid = &row->GetGameObject().AddComponent<GridLayoutGroup>();
+        grid->cellSize = {100, 100};
+        for (int i = 0; i < 3; ++i)
+            cells.push_back(&Element("Cell" + std::to_string(i), &row->GetTransform()));
+    }
+    // Where everything was placed and how large, as drawing reads it.
+    std::vector<float> Placed() const {
+        std::vector<float> out;
+        std::vector<const RectTransform*> all{panel, other, badge, row};
+        all.insert(all.end(), cells.begin(), cells.end());
+        for (const RectTransform* r : all) {
+            const glm::vec3 p = r->GetTransform().GetPosition();
+            const Rect rect = r->LaidOutRect();
+            out.insert(out.end(), {p.x, p.y, rect.width, rect.height});
+        }
+        return out;
+    }
+
+    RectTransform *panel = nullptr, *other = nullptr, *badge = nullptr, *row = nullptr;
+    GridLayoutGroup* grid = nullptr;
+    std::vector<RectTransform*> cells;
+};
+
+TEST_P(UiChangeTest, LaysOutInTheNextFrameOnlyAfterAChange) {
+    if (GetParam().prepare) GetParam().prepare(*this);
+    test_support::RunFrames(scene, 2);
+    const int passes = canvas->LayoutCount();
+    test_support::RunFrames(scene, 3);
+    EXPECT_EQ(canvas->LayoutCount(), passes) << "nothing changed";
+    const std::vector<float> before = Placed();
+
+    GetParam().change(*this);
+    test_support::RunFrames(scene, 1);
+    EXPECT_GT(canvas->LayoutCount(), passes);
+    const std::vector<float> after = Placed();
+    EXPECT_NE(after, before);
+    // Laid out from scratch, nothing moves any further.
+    Transform::CountLayoutChange();
+    canvas->Layout();
+    EXPECT_EQ(Placed(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, UiChangeTest,
+    ::testing::Values(
+        LayoutChange{"PanelSize",
+                     [](UiChangeTest& t) {
+                         t.panel->sizeDelta = {-200, -300};
+                     }},
+        LayoutChange{"PanelAnchors",
+                     [](UiChangeTest& t) {
+                         t.panel->anchorMax = {0.5f, 1};
+                     }},
+        LayoutChange{"PanelPivot",
+                     [](UiChangeTest& t) {
+                         t.panel->pivot = {0, 0};
+                     }},
+        LayoutChange{"Screen", [](UiChangeTest&) { Screen::SetSize(1080, 2340); }},
+        LayoutChange{"Reparented",
+                     [](UiChangeTest& t) { t.badge->GetTransform().SetParent(&t.other->GetTransform(), false); }},
+        LayoutChange{"PanelMoved",
+                     [](UiChangeTest& t) {
+                         t.panel->GetTransform().SetLocalPosition({30, 40, 0});
+                     }},
+        LayoutChange{"CellSwitchedOff", [](UiChangeTest& t) { t.cells[0]->GetGameObject().SetActive(false); }},
+        LayoutChange{"CellDestroyed",
+                     [](UiChangeTest& t) {
+                         t.scene.Destroy(t.cells[0]->GetGameObject());
+                         t.cells.erase(t.cells.begin());
+                     }},
+        LayoutChange{"CellsReordered", [](UiChangeTest& t) { t.cells[2]->GetTransform().SetSiblingIndex(0); }},
+        LayoutChange{"GridSettings",
+                     [](UiChangeTest& t) {
+                         t.grid->spacing = {20, 0};
+                     }},
+        LayoutChange{"GridSwitchedOn", [](UiChangeTest& t) { t.grid->SetEnabled(true); },
+                     [](UiChangeTest& t) {
+                         // Off, and a cell moved away by hand meanwhile.
+                         t.grid->SetEnabled(false);
+                         t.canvas->Layout();
+                         t.cells[0]->GetTransform().SetLocalPosition({-300, 0, 0});
+                     }},
+        LayoutChange{"NewCell",
+                     [](UiChangeTest& t) {
+                         t.cells.insert(t.cells.begin(), &t.Element("New", &t.row->GetTransform()));
+                         t.cells[0]->GetTransform().SetSiblingIndex(0);
+                     }}),
+    [](const ::testing::TestParamInfo<LayoutChange>& info) { return std::string(info.param.name); });
 
 } // namespace
