@@ -19,11 +19,26 @@ struct Segment {
     float u;
 };
 
-Segment FindSegment(const std::vector<float>& times, float time, bool loop) {
+// The first key after `time`, which lies strictly inside the keys. `hint` is the key found
+// last time (0: none) and becomes the one found now; from a usable hint the keys are walked
+// forward, else searched.
+size_t KeyAfter(const std::vector<float>& times, float time, uint32_t& hint) {
+    size_t i = hint;
+    if (i == 0 || i >= times.size() || times[i - 1] > time) {
+        i = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
+    } else {
+        while (times[i] <= time)
+            ++i;
+    }
+    hint = static_cast<uint32_t>(i);
+    return i;
+}
+
+Segment FindSegment(const std::vector<float>& times, float time, bool loop, uint32_t& hint) {
     const size_t n = times.size();
     if (n == 1 || time <= times.front()) return {0, 0, 0, std::min<size_t>(1, n - 1), 0.0f};
     if (time >= times.back()) return {n - 1, n - 1, n - 1, n - 1, 0.0f};
-    const size_t i2 = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
+    const size_t i2 = KeyAfter(times, time, hint);
     const size_t i1 = i2 - 1;
     const float span = times[i2] - times[i1];
     const float u = span > 0 ? (time - times[i1]) / span : 0.0f;
@@ -71,8 +86,18 @@ float AnimationClip::LocalTime(float elapsed) const {
 }
 
 glm::quat AnimationClip::SampleRotation(size_t curve, float time) const {
+    uint32_t anywhere = 0;
+    return SampleRotation(curve, time, anywhere);
+}
+
+glm::vec3 AnimationClip::SamplePosition(size_t curve, float time) const {
+    uint32_t anywhere = 0;
+    return SamplePosition(curve, time, anywhere);
+}
+
+glm::quat AnimationClip::SampleRotation(size_t curve, float time, uint32_t& key) const {
     const RotationCurve& c = rotations[curve];
-    const Segment s = FindSegment(c.times, time, loop);
+    const Segment s = FindSegment(c.times, time, loop, key);
     if (s.i1 == s.i2) return c.values[s.i1];
     const glm::vec4 p1 = AsVec4(c.values[s.i1]);
     const glm::vec4 p2 = Aligned(c.values[s.i2], p1);
@@ -82,9 +107,9 @@ glm::quat AnimationClip::SampleRotation(size_t curve, float time) const {
     return glm::quat(v.w, v.x, v.y, v.z);
 }
 
-glm::vec3 AnimationClip::SamplePosition(size_t curve, float time) const {
+glm::vec3 AnimationClip::SamplePosition(size_t curve, float time, uint32_t& key) const {
     const PositionCurve& c = positions[curve];
-    const Segment s = FindSegment(c.times, time, loop);
+    const Segment s = FindSegment(c.times, time, loop, key);
     if (s.i1 == s.i2) return c.values[s.i1];
     return CatmullRom(c.values[s.i0], c.values[s.i1], c.values[s.i2], c.values[s.i3], s.u);
 }

@@ -9,6 +9,7 @@
 //               {"bone": "Hips", "times": [...], "positions": [[0,0.03,0], ...]}],
 //    "events": [{"time": 0.0, "function": "FeetTouch", "int": 1}]}
 // Rotations are Euler degrees in the scene's convention (z, then x, then y).
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -43,6 +44,10 @@ public:
 
     glm::quat SampleRotation(size_t curve, float time) const;
     glm::vec3 SamplePosition(size_t curve, float time) const;
+    // The same, starting the key search from `key` (the key found last time, kept by the caller
+    // per curve): time mostly moves on by a little, so the key is mostly the same or the next.
+    glm::quat SampleRotation(size_t curve, float time, uint32_t& key) const;
+    glm::vec3 SamplePosition(size_t curve, float time, uint32_t& key) const;
     // The clip's own time for a time since the state began: wrapped for loops, held at the end otherwise.
     float LocalTime(float elapsed) const;
 

@@ -170,6 +170,8 @@ void Animator::Bind() {
                         binding.rotationBones.push_back(boneIndex(c.bone));
                     for (const auto& c : s.clip->positions)
                         binding.positionBones.push_back(boneIndex(c.bone));
+                    binding.rotationKeys.assign(binding.rotationBones.size(), 0);
+                    binding.positionKeys.assign(binding.positionBones.size(), 0);
                 }
                 states.push_back(std::move(binding));
             }
@@ -401,16 +403,17 @@ void Animator::StepLayer(int layer, float dt) {
     }
 }
 
-void Animator::SampleState(int layer, int state, float time, std::vector<glm::quat>& rot,
-                           std::vector<glm::vec3>& pos) const {
+void Animator::SampleState(int layer, int state, float time, std::vector<glm::quat>& rot, std::vector<glm::vec3>& pos) {
     const auto& clip = runtimeController->layers[layer].states[state].clip;
     if (!clip) return;
     const float t = clip->LocalTime(time);
-    const ClipBinding& binding = stateBindings[layer][state];
+    ClipBinding& binding = stateBindings[layer][state];
     for (size_t c = 0; c < binding.rotationBones.size(); ++c)
-        if (const int b = binding.rotationBones[c]; b >= 0) rot[b] = restRotations[b] * clip->SampleRotation(c, t);
+        if (const int b = binding.rotationBones[c]; b >= 0)
+            rot[b] = restRotations[b] * clip->SampleRotation(c, t, binding.rotationKeys[c]);
     for (size_t c = 0; c < binding.positionBones.size(); ++c)
-        if (const int b = binding.positionBones[c]; b >= 0) pos[b] = restPositions[b] + clip->SamplePosition(c, t);
+        if (const int b = binding.positionBones[c]; b >= 0)
+            pos[b] = restPositions[b] + clip->SamplePosition(c, t, binding.positionKeys[c]);
 }
 
 void Animator::Evaluate(float deltaTime) {
@@ -461,7 +464,6 @@ void Animator::ApplyPendingPose() {
     for (size_t b = 0; b < n; ++b) {
         if (!boneLives[b]->target || bones[b]->OwedPoseBy() != this) continue;
         bones[b]->OwePose(nullptr);
-        bones[b]->SetLocalRotation(poseRot[b]);
-        bones[b]->SetLocalPosition(posePos[b]);
+        bones[b]->SetLocalPose(posePos[b], poseRot[b]);
     }
 }

@@ -99,6 +99,7 @@ private:
     struct ClipBinding {
         std::vector<int> rotationBones; // per rotation curve, -1 when the bone is missing
         std::vector<int> positionBones;
+        std::vector<uint32_t> rotationKeys, positionKeys; // per curve, the key sampled last
     };
 
     bool EnsureRuntime();
@@ -108,7 +109,7 @@ private:
     void StepLayer(int layer, float dt);
     bool ConditionsHold(int layer, int transition) const;
     void FireEvents(const AnimationClip& clip, float from, float to);
-    void SampleState(int layer, int state, float time, std::vector<glm::quat>& rot, std::vector<glm::vec3>& pos) const;
+    void SampleState(int layer, int state, float time, std::vector<glm::quat>& rot, std::vector<glm::vec3>& pos);
     float StateLength(int layer, int state) const;
     // Writes the pose of the last evaluation into the bones still owed it.
     void ApplyPendingPose() override;

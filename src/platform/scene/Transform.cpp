@@ -79,6 +79,20 @@ void Transform::SetLocalRotation(const glm::quat& q) {
     localRotation = glm::normalize(q);
     MarkDirty();
 }
+void Transform::SetLocalPose(const glm::vec3& p, const glm::quat& q) {
+    // As SetLocalRotation then SetLocalPosition, each refused alone when not finite.
+    if (!Finite(q) || !Finite(p)) {
+        SetLocalRotation(q);
+        SetLocalPosition(p);
+        return;
+    }
+    SettlePose();
+    localRotation = glm::normalize(q);
+    localPosition = p;
+    if (layoutWatched) CountLayoutChange();
+    MarkDirty();
+}
+
 void Transform::SetLocalScale(const glm::vec3& s) {
     if (!Finite(s)) return RefuseValue("scale");
     localScale = s;

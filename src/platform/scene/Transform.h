@@ -44,6 +44,8 @@ public:
     void SetLocalPosition(const glm::vec3& p);
     void SetLocalRotation(const glm::quat& q);
     void SetLocalScale(const glm::vec3& s);
+    // Position and rotation at once: one change for what lies below (an animator's bones).
+    void SetLocalPose(const glm::vec3& p, const glm::quat& q);
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
     // World values.

@@ -255,6 +255,36 @@ TEST_F(AnimatorTest, TheLastEvaluationOfABoneWinsAndADestroyedAnimatorLeavesItPo
     EXPECT_NEAR(ArmX(), 0, 0.5f);
 }
 
+// Sampling from the key found last time gives exactly what a search from scratch gives, for
+// time running on by frames, wrapping round a loop, jumping back, and past either end.
+TEST_F(AnimatorTest, SamplingFromTheLastKeyEqualsASearch) {
+    for (const bool loop : {true, false}) {
+        const nlohmann::json j = {{"kind", "AnimationClip"},
+                                  {"length", 1},
+                                  {"loop", loop},
+                                  {"curves",
+                                   {Curve("Arm", {0, 0.1f, 0.15f, 0.5f, 0.8f, 1},
+                                          {{0, 0, 0}, {40, 5, 0}, {10, 0, 3}, {-40, 0, 0}, {20, 9, 0}, {0, 0, 0}}),
+                                    {{"bone", "Hips"},
+                                     {"times", {0.2f, 0.6f, 0.9f}},
+                                     {"positions", {{0, 0, 0}, {0, 0.1, 0}, {0.2, 0, 0}}}}}}};
+        auto clip = AnimationClip::FromJson(j, "Keys");
+        std::vector<float> times;
+        for (float t = 0; t < 2.5f; t += 1.0f / 60)
+            times.push_back(t);
+        for (float t : {0.7f, 0.05f, 0.95f, 0.1f, 0.1f, 1.0f, -0.2f, 3.0f, 0.5f})
+            times.push_back(t);
+        uint32_t rotKey = 0, posKey = 0;
+        for (const float elapsed : times) {
+            const float t = clip->LocalTime(elapsed);
+            const glm::quat a = clip->SampleRotation(0, t, rotKey), b = clip->SampleRotation(0, t);
+            ASSERT_TRUE(a == b) << "loop " << loop << " at " << elapsed;
+            const glm::vec3 p = clip->SamplePosition(0, t, posKey), q = clip->SamplePosition(0, t);
+            ASSERT_TRUE(p == q) << "loop " << loop << " at " << elapsed;
+        }
+    }
+}
+
 TEST_F(AnimatorTest, MalformedClipsAndControllersNameTheirFault) {
     const nlohmann::json badTimes = {
         {"kind", "AnimationClip"}, {"length", 1}, {"curves", {Curve("Arm", {0.5f, 0.2f}, {{0, 0, 0}, {1, 0, 0}})}}};
