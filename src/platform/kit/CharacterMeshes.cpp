@@ -11,6 +11,7 @@
 #include "platform/resources/Resources.h"
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace {
@@ -18,6 +19,10 @@ namespace {
 using Ring = SkinnedMeshBuilder::Ring;
 constexpr int TORSO_SIDES = BodyRig::TORSO_SIDES;
 constexpr int LIMB_SIDES = BodyRig::LIMB_SIDES;
+// A cut body sits this far inside its solids at each level, so that cut garments, whose rings
+// no longer meet the body's where they did, still cover it (a few millimetres: far less than a
+// pixel at the distances a level is drawn from).
+constexpr float BODY_INSET[CharacterMeshes::DETAIL_LEVELS] = {0.0f, 0.004f, 0.008f};
 const glm::vec4 WHITE{1, 1, 1, 1};
 const glm::vec4 EYE{0.06f, 0.05f, 0.07f, 1};
 
@@ -54,8 +59,7 @@ void AddHands(const BodyRig& r, SkinnedMeshBuilder& b) {
     }
 }
 
-std::shared_ptr<Mesh> BuildBody(const BodyRig& r, bool withHead, bool suit, bool paintedEyes) {
-    SkinnedMeshBuilder b;
+void BuildBody(const BodyRig& r, bool withHead, bool suit, bool paintedEyes, SkinnedMeshBuilder& b) {
     b.SetBreastShape(r.Breast());
     b.SetColor(WHITE);
     b.SetChest(true);
@@ -76,10 +80,27 @@ std::shared_ptr<Mesh> BuildBody(const BodyRig& r, bool withHead, bool suit, bool
     }
     if (suit) b.SetColor(Shade(0.55f)); // gloves
     AddHands(r, b);
-    auto mesh = std::make_shared<Mesh>();
-    const std::string sex = &r.p == &BodyProfile::Female() ? "f" : "m";
-    b.Finish(*mesh, std::string(suit ? "Suit" : "Body") + "_" + sex, CharacterMeshes::BonePositions(r.av));
-    return mesh;
+}
+
+// A mesh and its coarser levels, each built by `build` into a fresh builder at its detail.
+std::shared_ptr<Mesh> WithLevels(const std::string& name, const std::vector<glm::vec3>& bones,
+                                 const glm::vec3& rendererOffset, const BodyRig& rig, bool body,
+                                 const std::function<void(SkinnedMeshBuilder&)>& build) {
+    std::shared_ptr<Mesh> finest;
+    for (int level = 0; level < CharacterMeshes::DETAIL_LEVELS; ++level) {
+        SkinnedMeshBuilder b;
+        b.SetDetail(CharacterMeshes::LevelDetail(level));
+        if (body) b.SetInset(BODY_INSET[level]);
+        b.SetBreastShape(rig.Breast());
+        build(b);
+        auto mesh = std::make_shared<Mesh>();
+        b.Finish(*mesh, level == 0 ? name : name + "_lod" + std::to_string(level), bones, rendererOffset);
+        if (finest)
+            finest->coarser.push_back(std::move(mesh));
+        else
+            finest = std::move(mesh);
+    }
+    return finest;
 }
 
 // The garments of the asset data, read once.
@@ -174,7 +195,11 @@ std::shared_ptr<Mesh> CharacterMeshes::Body(const Avatar& avatar, const BodyProf
             profile, glm::vec3(0));
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    auto mesh = BuildBody(BodyRig(avatar, profile), withHead, suit, paintedEyes);
+    const BodyRig rig(avatar, profile);
+    const std::string name =
+        std::string(suit ? "Suit" : "Body") + "_" + (&profile == &BodyProfile::Female() ? "f" : "m");
+    auto mesh = WithLevels(name, BonePositions(avatar), glm::vec3(0), rig, true,
+                           [&](SkinnedMeshBuilder& b) { BuildBody(rig, withHead, suit, paintedEyes, b); });
     cache[key] = mesh;
     return mesh;
 }
@@ -187,12 +212,8 @@ std::shared_ptr<Mesh> CharacterMeshes::Piece(const std::string& style, const Ava
     const Garments& garments = Catalogue();
     if (!garments.Has(style)) throw InvalidDataError("the character kit has no style \"" + style + "\"");
     const BodyRig rig(avatar, profile);
-    SkinnedMeshBuilder b;
-    b.SetBreastShape(rig.Breast());
-    garments.Build(style, rig, b);
-    auto mesh = std::make_shared<Mesh>();
-    b.Finish(*mesh, style + "_" + (&profile == &BodyProfile::Female() ? "f" : "m"), BonePositions(avatar),
-             rendererOffset);
+    auto mesh = WithLevels(style + "_" + (&profile == &BodyProfile::Female() ? "f" : "m"), BonePositions(avatar),
+                           rendererOffset, rig, false, [&](SkinnedMeshBuilder& b) { garments.Build(style, rig, b); });
     cache[key] = mesh;
     return mesh;
 }
@@ -203,6 +224,12 @@ bool CharacterMeshes::HasStyle(const std::string& style) {
 
 std::vector<std::string> CharacterMeshes::StyleNames() {
     return Catalogue().Names();
+}
+
+float CharacterMeshes::LevelDetail(int level) {
+    // Two thirds of the sides, then half: a limb of nine sides becomes six, then five.
+    static constexpr float DETAIL[DETAIL_LEVELS] = {1.0f, 0.67f, 0.5f};
+    return DETAIL[std::clamp(level, 0, DETAIL_LEVELS - 1)];
 }
 
 void CharacterMeshes::ClearCache() {

@@ -3,7 +3,8 @@
 // (Characters/Garments: clothing, hair, beards, underwear and the thief's parts), built from the
 // preset's avatar (joints) and body profile (shape). Generation is deterministic and cached: every pedestrian wearing
 // the same style shares one mesh; colours come from the renderer's material, shading details from the vertex colours
-// (white shows the material's colour as it is).
+// (white shows the material's colour as it is). Every body and piece carries its coarser levels
+// of detail (Mesh::coarser), cut from the same recipe, for drawing far away.
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -39,4 +40,9 @@ public:
     // The bones' rest positions relative to the character's root, in the avatar's order.
     static std::vector<glm::vec3> BonePositions(const Avatar& avatar);
     static void ClearCache();
+
+    // Levels of detail of the kit's meshes: level 0 as designed, then each coarser one cuts the
+    // solids' sides and rings to this share.
+    static constexpr int DETAIL_LEVELS = 3;
+    static float LevelDetail(int level);
 };

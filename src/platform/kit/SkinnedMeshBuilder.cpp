@@ -10,6 +10,7 @@ namespace {
 
 constexpr float CAP_LENGTH = 0.8f;     // a rounded cap reaches this share of the end ring's radius
 constexpr float CAP_MID_SCALE = 0.72f; // the cap's middle ring, relative to the end ring
+constexpr int MIN_CUT = 4;             // a coarser detail cuts no solid below this many sides or rings
 
 float SignedPow(float v, float p) {
     return std::copysign(std::pow(std::abs(v), p), v);
@@ -33,6 +34,17 @@ BoneWeights BoneWeights::Blend(int a, int b, float t) {
     return BoneWeights{{a, b, 0, 0}, {1 - t, t, 0, 0}};
 }
 
+int SkinnedMeshBuilder::Cut(int count) const {
+    if (detail >= 1 || count <= MIN_CUT) return count;
+    return std::max(MIN_CUT, static_cast<int>(std::lround(count * detail)));
+}
+
+int SkinnedMeshBuilder::CutTubeSides(int count) const {
+    if (detail >= 1 || count <= MIN_CUT) return count;
+    const int designed = count > NARROW_SIDES ? WIDE_SIDES : LIMB_SIDES;
+    return std::clamp(static_cast<int>(std::lround(designed * detail)), MIN_CUT, count);
+}
+
 uint32_t SkinnedMeshBuilder::AddVertex(const glm::vec3& p, const BoneWeights& w, const VertexInfo& info) {
     positions.push_back(p);
     colors.push_back(color);
@@ -54,7 +66,7 @@ void SkinnedMeshBuilder::AddTriangle(uint32_t a, uint32_t b, uint32_t c, const g
 }
 
 void SkinnedMeshBuilder::Tube(const std::vector<Ring>& rings, const TubeOptions& options) {
-    const int sides = options.sides;
+    const int sides = CutTubeSides(options.sides);
     const float floorY = options.floorY;
     const size_t n = rings.size();
     if (n < 2 || sides < 3) return;
@@ -88,7 +100,7 @@ void SkinnedMeshBuilder::Tube(const std::vector<Ring>& rings, const TubeOptions&
                 const float t = ring.sideBlend * std::min(1.0f, std::abs(side) * 1.5f);
                 w = BoneWeights{{ring.weights.bone[0], sideBone, 0, 0}, {1 - t, t, 0, 0}};
             }
-            AddVertex(pos, w, info);
+            AddVertex(pos - info.radial * inset, w, info);
         }
         return start;
     };
@@ -108,9 +120,13 @@ void SkinnedMeshBuilder::Tube(const std::vector<Ring>& rings, const TubeOptions&
         const Ring& ring = rings[end];
         const glm::vec3 d = dirs[end] * sign;
         const float len = std::min(ring.rx, ring.rz) * CAP_LENGTH;
-        const uint32_t mid = ringVertices(ring, dirs[end], ring.center + d * (len * 0.55f), CAP_MID_SCALE);
         const glm::vec3 inside = ring.center - d * len;
-        stitch(first[end], mid, inside);
+        // Cut coarser, a cap is a cone from the end ring to its tip (inside the rounded one).
+        uint32_t mid = first[end];
+        if (detail >= 1) {
+            mid = ringVertices(ring, dirs[end], ring.center + d * (len * 0.55f), CAP_MID_SCALE);
+            stitch(first[end], mid, inside);
+        }
         VertexInfo info;
         info.radial = d;
         info.fat = ring.fat * 0.5f;
@@ -118,7 +134,7 @@ void SkinnedMeshBuilder::Tube(const std::vector<Ring>& rings, const TubeOptions&
         info.fullness = ring.fullness;
         glm::vec3 tip = ring.center + d * len;
         tip.y = std::max(tip.y, floorY);
-        const uint32_t pole = AddVertex(tip, ring.weights, info);
+        const uint32_t pole = AddVertex(tip - d * inset, ring.weights, info);
         for (int k = 0; k < sides; ++k)
             AddTriangle(mid + k, mid + (k + 1) % sides, pole, inside);
     };
@@ -128,8 +144,8 @@ void SkinnedMeshBuilder::Tube(const std::vector<Ring>& rings, const TubeOptions&
 
 void SkinnedMeshBuilder::Ellipsoid(const glm::vec3& center, const glm::vec3& radii, const BoneWeights& w,
                                    const EllipsoidOptions& options) {
-    const int rings = std::max(2, options.rings);
-    const int sides = std::max(3, options.sides);
+    const int rings = std::max(2, Cut(options.rings));
+    const int sides = std::max(3, Cut(options.sides));
     const glm::quat& rotation = options.rotation;
     VertexInfo info;
     info.fat = options.fat;
@@ -164,8 +180,8 @@ void SkinnedMeshBuilder::Ellipsoid(const glm::vec3& center, const glm::vec3& rad
 
 void SkinnedMeshBuilder::Dome(const glm::vec3& center, const glm::vec3& radii, float cutY, const BoneWeights& w,
                               const DomeOptions& options) {
-    const int rings = std::max(1, options.rings);
-    const int sides = std::max(3, options.sides);
+    const int rings = std::max(1, Cut(options.rings));
+    const int sides = std::max(3, Cut(options.sides));
     const glm::quat& rotation = options.rotation;
     const float bottom = std::asin(std::clamp(cutY, -0.99f, 0.99f));
     VertexInfo info;
@@ -217,7 +233,7 @@ void SkinnedMeshBuilder::Box(const glm::vec3& center, const glm::vec3& h, const 
 
 void SkinnedMeshBuilder::Disc(const glm::vec3& center, const glm::vec3& normal, float rx, float rz,
                               const BoneWeights& w, const DiscOptions& options) {
-    const int sides = options.sides;
+    const int sides = Cut(options.sides);
     const float innerScale = options.inner, thickness = options.thickness;
     glm::vec3 right, front;
     RingAxes(glm::normalize(normal), right, front);

@@ -49,6 +49,28 @@ struct DiscOptions {
 
 class SkinnedMeshBuilder {
 public:
+    // How finely solids are cut: 1 is the look as designed; a coarser detail cuts every tube,
+    // ellipsoid, dome and disc with fewer sides (and round solids with fewer rings), through the
+    // same rings, bones and weights, so a distant character keeps its silhouette with fewer
+    // triangles. Counts of four or fewer stay as they are. Cut tubes share one count of sides
+    // per kind (wide ones round a body, narrow ones round a limb), so that a garment and the body
+    // under it are cut at the same angles and the garment stays outside.
+    void SetDetail(float share) { detail = share; }
+    float Detail() const { return detail; }
+    // `count` rings or sides of a round solid at the builder's detail. The rings along a tube
+    // stay as they are: a knee or an elbow bends well only where its rings are.
+    int Cut(int count) const;
+    // The sides of a tube designed with `count` sides, at the builder's detail.
+    int CutTubeSides(int count) const;
+    // Every vertex of the next tubes sits this far inside its tube (a cut body, so that the
+    // garments cut over it still cover it).
+    void SetInset(float units) { inset = units; }
+
+    // Tubes of more sides than this are cut as wide ones.
+    static constexpr int NARROW_SIDES = 10;
+    static constexpr int WIDE_SIDES = 12; // the count a cut wide tube starts from
+    static constexpr int LIMB_SIDES = 9;  // and a cut narrow one
+
     struct Ring {
         glm::vec3 center{0};
         float rx = 0.1f; // half width across the tube's "right" axis
@@ -120,6 +142,8 @@ private:
     std::vector<uint8_t> flat; // per vertex: keep the normal given (boxes)
     std::vector<glm::vec3> flatNormals;
     glm::vec4 color{1};
+    float detail = 1;
+    float inset = 0;
     bool chest = false;
     BreastShape breast;
 };

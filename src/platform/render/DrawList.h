@@ -42,8 +42,29 @@ struct DrawItem {
     glm::vec3 sortCenter{0.0f}; // world point used to sort transparent draws
 };
 
+// What renderers learn of the view while they collect: enough to draw a far character with
+// fewer triangles. Without a camera nothing is known and everything is drawn as designed.
+struct DetailView {
+    bool known = false;
+    glm::vec3 cameraPosition{0.0f};
+    bool orthographic = false;
+    float screenPerUnit = 1.0f; // share of the screen's height one unit fills at one unit's distance
+    // Above 1 every level of detail starts this much nearer (low quality).
+    float detailScale = 1.0f;
+
+    // The share of the screen's height that `size` units at `position` fill.
+    float ScreenShare(const glm::vec3& position, float size) const {
+        if (orthographic) return size * screenPerUnit;
+        const float distance = glm::length(position - cameraPosition);
+        return distance > NEAREST ? size * screenPerUnit / distance : size * screenPerUnit / NEAREST;
+    }
+    static constexpr float NEAREST = 0.01f;
+};
+
 class DrawList {
 public:
+    DetailView detail;
+
     void Clear() { items.clear(); }
     void Add(const DrawItem& item) { items.push_back(item); }
     std::vector<DrawItem>& Items() { return items; }

@@ -1,5 +1,7 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
+
 void Bounds::Encapsulate(const glm::vec3& p) {
     const glm::vec3 lo = glm::min(Min(), p);
     const glm::vec3 hi = glm::max(Max(), p);
@@ -51,6 +53,11 @@ void Mesh::RecalculateNormals() {
     }
 }
 
+const Mesh& Mesh::AtLevel(int level) const {
+    if (level <= 0 || coarser.empty()) return *this;
+    return *coarser[std::min(static_cast<size_t>(level), coarser.size()) - 1];
+}
+
 void Mesh::Clear() {
     positions.clear();
     normals.clear();
@@ -59,5 +66,6 @@ void Mesh::Clear() {
     indices.clear();
     boneIndices.clear();
     boneWeights.clear();
+    coarser.clear();
     MarkChanged();
 }

@@ -4,6 +4,7 @@
 #include "platform/render/UniqueId.h"
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ public:
     std::vector<BlendShape> blendShapes;
 
     Bounds bounds;
+
+    // Levels of detail: the same mesh cut with fewer triangles for drawing far away, finest
+    // first (level 1 is coarser[0]), each with the same bones, bind poses and blend shapes.
+    std::vector<std::shared_ptr<const Mesh>> coarser;
+    // The mesh to draw at `level` (0 this one; past the coarsest, the coarsest).
+    const Mesh& AtLevel(int level) const;
 
     size_t VertexCount() const { return positions.size(); }
     size_t TriangleCount() const { return indices.size() / 3; }

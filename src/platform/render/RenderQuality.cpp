@@ -15,6 +15,7 @@ RenderSettings RenderSettings::For(RenderQuality quality, const std::string& glR
         s.shadowMapSize = 1024;
         s.oneTapShadows = true;
         s.direct = window;
+        s.detailScale = LOW_DETAIL_SCALE;
     }
     return s;
 }

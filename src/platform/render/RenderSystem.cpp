@@ -55,6 +55,19 @@ glm::mat4 ShadowViewProj(const Camera& camera, const glm::vec3& lightDir, float 
     proj[3][1] += offset.y;
     return proj * view;
 }
+
+// What the renderers learn of the view for their levels of detail.
+DetailView ViewDetail(const Camera* camera, float detailScale) {
+    DetailView view;
+    if (!camera) return view;
+    view.known = true;
+    view.cameraPosition = camera->GetTransform().GetPosition();
+    view.orthographic = camera->orthographic;
+    view.screenPerUnit = camera->orthographic ? 0.5f / camera->orthographicSize
+                                              : 0.5f / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    view.detailScale = detailScale;
+    return view;
+}
 } // namespace
 
 RenderSystem::RenderSystem(int w, int h, int samples) : width(w), height(h) {
@@ -66,7 +79,9 @@ RenderSystem::RenderSystem(int w, int h, int samples) : width(w), height(h) {
 
 RenderSystem::RenderSystem(int w, int h, RenderQuality quality, bool window) : width(w), height(h) {
     if (w <= 0 || h <= 0) throw ArgumentOutOfRangeError("the renderer needs a positive image size");
-    device = std::make_unique<GlDevice>(w, h, RenderSettings::For(quality, GlDevice::RendererName(), window));
+    const RenderSettings settings = RenderSettings::For(quality, GlDevice::RendererName(), window);
+    detailScale = settings.detailScale;
+    device = std::make_unique<GlDevice>(w, h, settings);
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -80,6 +95,7 @@ void RenderSystem::EndFrame(Scene& scene) {
 
 void RenderSystem::CollectScene(Scene& scene) {
     drawList.Clear();
+    drawList.detail = ViewDetail(Camera::Main(), detailScale);
     const auto& all = Renderer::In(scene);
     for (size_t i = 0; i < all.size(); ++i) {
         Renderer* r = all[i];

@@ -65,4 +65,5 @@ private:
     RenderBatcher batcher;
     std::vector<ScreenOverlay*> overlaySources;
     RenderStats stats;
+    float detailScale = 1.0f; // of the quality (RenderSettings::detailScale)
 };

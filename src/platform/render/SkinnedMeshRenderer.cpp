@@ -5,6 +5,7 @@
 #include "platform/scene/FieldVisitor.h"
 #include "platform/scene/Transform.h"
 #include <algorithm>
+#include <iterator>
 
 namespace {
 // Designers' blend weights run 0 … 100.
@@ -74,24 +75,25 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) const {
         out.RecalculateBounds();
         return;
     }
+    const Mesh& drawn = *DrawnMesh();
     out.name = mesh->name + " (Baked)";
-    Blend(*mesh, blendWeights, out.positions, out.normals);
-    out.uvs = mesh->uvs;
-    out.colors = mesh->colors;
-    out.indices = mesh->indices;
-    if (mesh->IsSkinned() && !mesh->bindPoses.empty()) {
+    Blend(drawn, blendWeights, out.positions, out.normals);
+    out.uvs = drawn.uvs;
+    out.colors = drawn.colors;
+    out.indices = drawn.indices;
+    if (drawn.IsSkinned() && !drawn.bindPoses.empty()) {
         std::vector<glm::mat4> matrices;
         ComputeSkinMatrices(matrices);
         const glm::mat4 toLocal = GetTransform().WorldToLocal();
         for (glm::mat4& m : matrices)
             m = toLocal * m;
-        const size_t n = std::min({out.positions.size(), mesh->boneIndices.size(), mesh->boneWeights.size()});
+        const size_t n = std::min({out.positions.size(), drawn.boneIndices.size(), drawn.boneWeights.size()});
         for (size_t i = 0; i < n; ++i) {
             glm::mat4 m(0.0f);
             float total = 0;
             for (int k = 0; k < 4; ++k) {
-                const float w = mesh->boneWeights[i][k];
-                const int b = mesh->boneIndices[i][k];
+                const float w = drawn.boneWeights[i][k];
+                const int b = drawn.boneIndices[i][k];
                 if (w == 0.0f || b < 0 || static_cast<size_t>(b) >= matrices.size()) continue;
                 m += matrices[b] * w;
                 total += w;
@@ -120,23 +122,44 @@ Bounds SkinnedMeshRenderer::GetWorldBounds() const {
     return MeshRenderer::GetWorldBounds();
 }
 
+int SkinnedMeshRenderer::PickDetailLevel(float screenShare, int current, float detailScale) {
+    constexpr int coarsest = static_cast<int>(std::size(DETAIL_THRESHOLDS));
+    int level = std::clamp(current, 0, coarsest);
+    // Coarser once clearly below this level's threshold, finer once clearly above the one before.
+    while (level < coarsest && screenShare * DETAIL_BAND < DETAIL_THRESHOLDS[level] * detailScale)
+        ++level;
+    while (level > 0 && screenShare > DETAIL_THRESHOLDS[level - 1] * detailScale * DETAIL_BAND)
+        --level;
+    return level;
+}
+
 void SkinnedMeshRenderer::CollectDraws(DrawList& list) {
+    // The level follows the view even while nothing is worn, so that a piece put on later
+    // starts at its character's level.
+    if (list.detail.known) {
+        const Transform& at = rootBone ? *rootBone : GetTransform();
+        detailLevel = PickDetailLevel(list.detail.ScreenShare(at.GetPosition(), PERSON_HEIGHT), detailLevel,
+                                      list.detail.detailScale);
+    } else {
+        detailLevel = 0;
+    }
     if (!mesh || mesh->indices.empty()) return;
-    const Mesh* source = mesh.get();
-    if (AnyWeight(blendWeights) && !mesh->blendShapes.empty()) {
-        // Blend on the CPU only when the weights or the mesh changed since the last frame.
+    const Mesh* source = DrawnMesh();
+    if (AnyWeight(blendWeights) && !source->blendShapes.empty()) {
+        // Blend on the CPU only when the weights, the mesh or its level changed since the last frame.
         if (!blended) blended = std::make_shared<Mesh>();
-        if (blendedVersion != mesh->Version() || blendedWeights != blendWeights) {
+        if (blendedSource != source->Id() || blendedVersion != source->Version() || blendedWeights != blendWeights) {
             blended->positions.clear();
-            Blend(*mesh, blendWeights, blended->positions, blended->normals);
-            blended->uvs = mesh->uvs;
-            blended->colors = mesh->colors;
-            blended->indices = mesh->indices;
-            blended->boneIndices = mesh->boneIndices;
-            blended->boneWeights = mesh->boneWeights;
-            blended->bounds = mesh->bounds;
+            Blend(*source, blendWeights, blended->positions, blended->normals);
+            blended->uvs = source->uvs;
+            blended->colors = source->colors;
+            blended->indices = source->indices;
+            blended->boneIndices = source->boneIndices;
+            blended->boneWeights = source->boneWeights;
+            blended->bounds = source->bounds;
             blended->MarkChanged();
-            blendedVersion = mesh->Version();
+            blendedSource = source->Id();
+            blendedVersion = source->Version();
             blendedWeights = blendWeights;
         }
         source = blended.get();

@@ -1,0 +1,201 @@
+// Levels of detail of skinned characters: the level follows how tall a person at the root bone
+// looks on screen, holds inside a band around each threshold, comes nearer at low quality, and
+// every piece of a character (blended, joined, stripped or baked) is drawn at that level.
+#include "platform/kit/CharacterCustomization.h"
+#include "platform/kit/CharacterMeshes.h"
+#include "platform/kit/CharacterRecipe.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/SkinnedPieceMerger.h"
+#include "platform/resources/Template.h"
+#include "support/TestGame.h"
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Level = int;
+
+TEST(SkinnedDetailLevel, ThePersonsShareOfTheScreenPicksTheLevel) {
+    const float t1 = SkinnedMeshRenderer::DETAIL_THRESHOLDS[0], t2 = SkinnedMeshRenderer::DETAIL_THRESHOLDS[1];
+    const float band = SkinnedMeshRenderer::DETAIL_BAND, low = RenderSettings::LOW_DETAIL_SCALE;
+    struct Case {
+        float share;
+        Level now;
+        float scale;
+        Level next;
+    };
+    const Case cases[] = {
+        {0.5f, 0, 1, 0},              // the thief, close
+        {t1 / band / 1.01f, 0, 1, 1}, // clearly below the first threshold
+        {t1 / 1.05f, 0, 1, 0},        // just below it: inside the band, holds
+        {t1 * 1.05f, 1, 1, 1},        // just above it: holds at the coarser level
+        {t1 * band * 1.01f, 1, 1, 0}, // clearly above
+        {t2 / band / 1.01f, 0, 1, 2}, // far: straight to the coarsest from any level
+        {0.001f, 1, 1, 2},            // a dot far down the street
+        {0.5f, 2, 1, 0},              // straight back to the designed look
+        {t1 * 1.2f, 0, low, 1},       // low quality drops a level nearer
+        {t1 * 1.2f, 0, 1, 0},         // where high quality keeps the designed look
+        {t1 / 1.5f, 7, 1, 1},         // a level out of range is brought back
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SkinnedMeshRenderer::PickDetailLevel(c.share, c.now, c.scale), c.next)
+            << "share " << c.share << " at level " << c.now << " scale " << c.scale;
+}
+
+TEST(SkinnedDetailLevel, APersonWalkingAlongAThresholdDoesNotFlipBetweenLevels) {
+    const float t1 = SkinnedMeshRenderer::DETAIL_THRESHOLDS[0];
+    for (const Level start : {0, 1}) {
+        Level level = start;
+        int switches = 0;
+        // Walking to and fro across the threshold, 10 % either side, for a few hundred frames.
+        for (int frame = 0; frame < 600; ++frame) {
+            const float share = t1 * (1.0f + 0.1f * std::sin(frame * 0.05f));
+            const Level next = SkinnedMeshRenderer::PickDetailLevel(share, level, 1.0f);
+            switches += next != level;
+            level = next;
+        }
+        EXPECT_EQ(switches, 0) << "starting at level " << start;
+    }
+    // Walking away then back: every level is left further out than it is taken again.
+    Level level = 0;
+    float down[3] = {0, 0, 0}, up[3] = {0, 0, 0};
+    for (float share = 0.3f; share > 0.005f; share *= 0.99f) {
+        const Level next = SkinnedMeshRenderer::PickDetailLevel(share, level, 1.0f);
+        if (next != level) down[next] = share;
+        level = next;
+    }
+    EXPECT_EQ(level, 2);
+    for (float share = 0.005f; share < 0.3f; share *= 1.01f) {
+        const Level next = SkinnedMeshRenderer::PickDetailLevel(share, level, 1.0f);
+        if (next != level) up[level] = share;
+        level = next;
+    }
+    EXPECT_EQ(level, 0);
+    for (int l = 1; l < 3; ++l)
+        EXPECT_GT(up[l], down[l] * 1.2f) << "level " << l << " left at " << up[l] << ", taken at " << down[l];
+}
+
+class SkinnedDetailLevelTest : public ::testing::Test {
+protected:
+    CharacterCustomization& Pedestrian(int preset) {
+        GameObject& o = scene.Instantiate(*Template::Load("Characters/Prefabs/Pedestrian"));
+        auto& kit = *o.GetComponent<CharacterCustomization>();
+        kit.SelectPreset(preset);
+        kit.Randomize();
+        kit.SetBlendShapeValue(KitBlendShape::Fat, 40); // blended on the CPU before drawing
+        return kit;
+    }
+    // A camera at the origin looking along +z with a 60° view; a person at `distance` fills
+    // PERSON_HEIGHT / (2 distance tan 30°) of the screen.
+    static DetailView View(float scale = 1.0f) {
+        DetailView v;
+        v.known = true;
+        v.screenPerUnit = 0.5f / std::tan(glm::radians(30.0f));
+        v.detailScale = scale;
+        return v;
+    }
+    static float DistanceFor(Level level) {
+        const float share = level == 0 ? 0.3f : level == 1 ? 0.065f : 0.02f;
+        return SkinnedMeshRenderer::PERSON_HEIGHT * View().screenPerUnit / share;
+    }
+    // What the drawing system collects from a character standing `distance` ahead this frame.
+    std::vector<DrawItem> Collect(CharacterCustomization& kit, float distance, const DetailView& view = View()) {
+        kit.GetTransform().SetPosition({0, 0, distance});
+        std::vector<SkinnedMeshRenderer*> renderers;
+        kit.GetGameObject().GetComponentsInChildren<SkinnedMeshRenderer>(renderers);
+        DrawList list;
+        list.detail = view;
+        for (SkinnedMeshRenderer* r : renderers)
+            if (r->IsActiveAndEnabled()) r->CollectDraws(list);
+        return list.Items();
+    }
+    // What the pieces of `kit` weigh at `level`, in vertices.
+    static size_t VerticesAt(CharacterCustomization& kit, Level level) {
+        std::vector<SkinnedMeshRenderer*> renderers;
+        kit.GetGameObject().GetComponentsInChildren<SkinnedMeshRenderer>(renderers);
+        size_t n = 0;
+        for (SkinnedMeshRenderer* r : renderers)
+            if (r->mesh && !r->mesh->indices.empty()) n += r->mesh->AtLevel(level).VertexCount();
+        return n;
+    }
+    static size_t Vertices(const std::vector<DrawItem>& items) {
+        size_t n = 0;
+        for (const DrawItem& d : items)
+            if (d.material && d.skin) n += d.mesh->VertexCount();
+        return n;
+    }
+
+    GameWorld world{GameWorld::Options::SceneOnly(5)};
+    Scene& scene = world.GetScene();
+};
+
+TEST_F(SkinnedDetailLevelTest, EveryPieceIsDrawnAtTheLevelOfItsDistanceBlendedAsBefore) {
+    CharacterCustomization& kit = Pedestrian(0);
+    // Far, near, far again: the blended copies follow each switch.
+    for (const Level level : {2, 0, 1, 2, 0}) {
+        const std::vector<DrawItem> items = Collect(kit, DistanceFor(level));
+        EXPECT_EQ(Vertices(items), VerticesAt(kit, level)) << "level " << level;
+        for (const DrawItem& d : items) {
+            ASSERT_TRUE(d.mesh);
+            EXPECT_EQ(d.mesh->blendShapes.size(), 0u) << "the blended copy is drawn";
+        }
+        EXPECT_EQ(kit.GetBodyRenderer()->DetailLevel(), level);
+    }
+    // Without a camera everything is drawn as designed.
+    EXPECT_EQ(Vertices(Collect(kit, DistanceFor(2), DetailView{})), VerticesAt(kit, 0));
+    // Low quality takes the middle distance's level from nearer.
+    const float between = SkinnedMeshRenderer::PERSON_HEIGHT * View().screenPerUnit / 0.12f;
+    EXPECT_EQ(Vertices(Collect(kit, between)), VerticesAt(kit, 0));
+    EXPECT_EQ(Vertices(Collect(kit, between, View(RenderSettings::LOW_DETAIL_SCALE))), VerticesAt(kit, 1));
+}
+
+TEST_F(SkinnedDetailLevelTest, ATheftStripsTheJoinedCharacterExactlyAtEveryLevel) {
+    for (const Level level : {0, 1, 2}) {
+        CharacterCustomization& kit = Pedestrian(1);
+        kit.SetElement(CharacterElement::Shirt,
+                       kit.CurrentPreset()->elements[static_cast<int>(CharacterElement::Shirt)].styles.front(),
+                       glm::vec4(1, 0, 0, 1));
+        SkinnedPieceMerger merger;
+        std::vector<DrawItem> items = Collect(kit, DistanceFor(level));
+        merger.Merge(items);
+        ASSERT_EQ(merger.MergedCount(), 1) << "level " << level;
+        EXPECT_EQ(Vertices(items), VerticesAt(kit, level)) << "level " << level;
+
+        // The flying copy is the shirt as drawn; the joined character loses exactly it.
+        SkinnedMeshRenderer& shirt = *kit.GetElementRenderer(CharacterElement::Shirt);
+        Mesh copy;
+        shirt.BakeMesh(copy);
+        EXPECT_EQ(copy.VertexCount(), shirt.mesh->AtLevel(level).VertexCount()) << "level " << level;
+        const size_t dressed = Vertices(items);
+        kit.ClearElement(CharacterElement::Shirt);
+        items = Collect(kit, DistanceFor(level));
+        merger.Merge(items);
+        EXPECT_EQ(Vertices(items), dressed - copy.VertexCount()) << "level " << level;
+        for (const DrawItem& d : items)
+            if (d.material && d.skin)
+                for (const glm::vec4& c : d.mesh->colors)
+                    ASSERT_NE(c, glm::vec4(1, 0, 0, 1)) << "a red shirt left on the victim at level " << level;
+        scene.Destroy(kit.GetGameObject());
+    }
+}
+
+TEST_F(SkinnedDetailLevelTest, ALevelSwitchRebuildsTheJoinedMeshOnceAndSteadyFramesNever) {
+    CharacterCustomization& kit = Pedestrian(0);
+    SkinnedPieceMerger merger;
+    std::vector<DrawItem> items;
+    for (const Level level : {2, 1, 0}) {
+        const int64_t before = merger.BuildCount();
+        for (int frame = 0; frame < 4; ++frame) {
+            items = Collect(kit, DistanceFor(level));
+            merger.Merge(items);
+        }
+        EXPECT_EQ(merger.BuildCount(), before + 1) << "level " << level;
+        EXPECT_EQ(Vertices(items), VerticesAt(kit, level)) << "level " << level;
+    }
+}
+
+} // namespace
