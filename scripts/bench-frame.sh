@@ -123,6 +123,11 @@ p50 = lv["frame_ms"]["p50"]
 print(f"| window frame time, median (p90, p99) | {p50:.2f} ms ({lv['frame_ms']['p90']:.2f}, {lv['frame_ms']['p99']:.2f}) "
       f"| empty scene {em['frame_ms']['p50']:.2f} ms; bare window {ba['frame_ms']['p50']:.2f} ms "
       f"| {p50 / max(1e-6, em['frame_ms']['p50']):.2f}x empty | <= 16.7 ms: {ok(p50 <= 16.7)} |")
+# The driver may queue frames and make a later swap wait for them, which the median hides and
+# the mean does not: it is the frame rate the player sees.
+mean = lv["frame_ms"]["mean"]
+print(f"| window frame time, mean | {mean:.2f} ms | empty scene {em['frame_ms']['mean']:.2f} ms "
+      f"| {mean / max(1e-6, em['frame_ms']['mean']):.2f}x empty | <= 16.7 ms: {ok(mean <= 16.7)} |")
 d = lv["draws"]["p50"]
 print(f"| draw calls per frame, median (max) | {d:.0f} ({lv['draws']['max']:.0f}) | empty scene {em['draws']['p50']:.0f} | "
       f"| <= 60: {ok(d <= 60)} |")
