@@ -1,16 +1,33 @@
 // Every mesh-based shader's vertex stage. Variants by define: SKINNED (bone matrices from the
-// Bones block), PARTICLE (camera-facing quads from per-particle data), SHADOW (depth only).
+// Bones block), CROWD (many characters in one mesh, their bone matrices in a float texture, each
+// crowd's from uBoneBase on), PARTICLE (camera-facing quads from per-particle data), SHADOW
+// (depth only).
 // Instanced: each instance brings its model matrix, colour and sprite rectangle.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-#ifdef SKINNED
+#if defined(SKINNED) || defined(CROWD)
 layout(location = 4) in uvec4 aBones;
 layout(location = 5) in vec4 aWeights;
+#endif
+#ifdef SKINNED
 layout(std140) uniform Bones {
     mat4 uBones[MAX_BONES];
 };
+mat4 Bone(uint i) {
+    return uBones[i];
+}
+#endif
+#ifdef CROWD
+uniform highp sampler2D uBonePalette;
+uniform int uBoneBase;
+mat4 Bone(uint i) {
+    int t = (uBoneBase + int(i)) * 4;
+    ivec2 at = ivec2(t % PALETTE_WIDTH, t / PALETTE_WIDTH);
+    return mat4(texelFetch(uBonePalette, at, 0), texelFetch(uBonePalette, at + ivec2(1, 0), 0),
+                texelFetch(uBonePalette, at + ivec2(2, 0), 0), texelFetch(uBonePalette, at + ivec2(3, 0), 0));
+}
 #endif
 #ifdef PARTICLE
 layout(location = 6) in vec4 iPositionSize;
@@ -48,11 +65,11 @@ void main() {
     vColor = iColor * aColor;
 #else
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-#ifdef SKINNED
+#if defined(SKINNED) || defined(CROWD)
     float total = aWeights.x + aWeights.y + aWeights.z + aWeights.w;
     if (total > 0.0) {
-        model = (uBones[aBones.x] * aWeights.x + uBones[aBones.y] * aWeights.y + uBones[aBones.z] * aWeights.z +
-                 uBones[aBones.w] * aWeights.w) * (1.0 / total);
+        model = (Bone(aBones.x) * aWeights.x + Bone(aBones.y) * aWeights.y + Bone(aBones.z) * aWeights.z +
+                 Bone(aBones.w) * aWeights.w) * (1.0 / total);
     }
 #endif
     vec3 world = (model * vec4(aPosition, 1.0)).xyz;

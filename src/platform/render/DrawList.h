@@ -24,9 +24,11 @@ struct DrawItem {
     const Material* material = nullptr;
     const Texture* texture = nullptr; // overrides the material's (sprites, the font atlas)
     glm::mat4 model{1.0f};
-    glm::vec4 color{1.0f};           // multiplied with the material's colour
-    glm::vec4 uvRect{0, 0, 1, 1};    // u0, v0, u1, v1 (sprites)
-    const glm::mat4* skin = nullptr; // skinned: world-space skin matrices (model is then identity)
+    glm::vec4 color{1.0f};        // multiplied with the material's colour
+    glm::vec4 uvRect{0, 0, 1, 1}; // u0, v0, u1, v1 (sprites)
+    // Skinned: world-space skin matrices place the vertices; `model` then only says where the
+    // character stands (its shadow disc lies there).
+    const glm::mat4* skin = nullptr;
     int boneCount = 0;
     // The skeleton the skin matrices come from: pieces of one character share it and may be
     // drawn as one mesh.
@@ -40,6 +42,8 @@ struct DrawItem {
     bool receiveShadows = true;
     int sortingOrder = 0;
     glm::vec3 sortCenter{0.0f}; // world point used to sort transparent draws
+    // The renderer that listed it (the drawing system sets it): crowds know their members by it.
+    const void* owner = nullptr;
 };
 
 // What renderers learn of the view while they collect: enough to draw a far character with

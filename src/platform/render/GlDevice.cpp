@@ -19,14 +19,14 @@
 #include <unordered_map>
 
 namespace {
-enum Variant { STATIC, SKINNED, PARTICLE, SHADOW_STATIC, SHADOW_SKINNED, VARIANT_COUNT };
+enum Variant { STATIC, SKINNED, CROWD, PARTICLE, SHADOW_STATIC, SHADOW_SKINNED, SHADOW_CROWD, VARIANT_COUNT };
 
 struct Vertex {
     float position[3];
     float normal[3];
     float uv[2];
     uint8_t color[4];
-    uint8_t bones[4];
+    uint16_t bones[4];
     float weights[4];
 };
 
@@ -35,6 +35,12 @@ constexpr GLuint A_POSITION = 0, A_NORMAL = 1, A_UV = 2, A_COLOR = 3, A_BONES = 
 constexpr GLuint I_FIRST = 6, I_COLOR = 10, I_UVRECT = 11;
 constexpr GLuint BONES_BINDING = 0;
 constexpr int SHADOW_UNIT = 1;
+constexpr int PALETTE_UNIT = 2;
+// The crowds' palette texture: four RGBA float texels a matrix, this many texels a row (a whole
+// number of matrices, as Surface.vert reads them).
+constexpr int PALETTE_WIDTH = 1024;
+// A crowd's vertex names its bone by a 16-bit number.
+constexpr int MAX_CROWD_BONES = 65535;
 
 // What a material property reads when the material does not set it.
 float DefaultFloat(const std::string& name) {
@@ -85,6 +91,7 @@ struct GlDevice::Impl {
         GLint shadowMap = -1, shadowMatrix = -1, shadowStrength = -1, shadowsOn = -1, receiveShadows = -1;
         GLint fogColor = -1, fogRange = -1;
         GLint texture = -1, matColor = -1, hasTexture = -1;
+        GLint bonePalette = -1, boneBase = -1;
         std::vector<std::pair<std::string, GLint>> floats, colors; // the material's named properties
         int64_t frameSet = -1;                                     // the frame whose uniforms it holds
         bool overlaySet = false;
@@ -113,6 +120,8 @@ struct GlDevice::Impl {
     GLuint resolveFbo = 0, resolveColor = 0;
     GLuint shadowFbo = 0, shadowDepth = 0;
     GLuint instanceVbo = 0, particleVbo = 0, bonesUbo = 0, emptyVao = 0;
+    GLuint paletteTexture = 0;
+    int paletteRows = 0;
     size_t instanceCapacity = 0, particleCapacity = 0, bonesCapacity = 0;
     // The frame's skin palette goes up once and each draw binds its range; a GPU whose uniform
     // offsets need more than the palette's alignment gets each draw's matrices uploaded instead.
@@ -186,6 +195,8 @@ struct GlDevice::Impl {
         p->texture = loc("uTexture");
         p->matColor = loc("uMatColor");
         p->hasTexture = loc("uHasTexture");
+        p->bonePalette = loc("uBonePalette");
+        p->boneBase = loc("uBoneBase");
         GLint count = 0;
         glGetProgramiv(p->id, GL_ACTIVE_UNIFORMS, &count);
         for (GLint i = 0; i < count; ++i) {
@@ -202,6 +213,7 @@ struct GlDevice::Impl {
         glUseProgram(p->id);
         if (p->texture >= 0) glUniform1i(p->texture, 0);
         if (p->shadowMap >= 0) glUniform1i(p->shadowMap, SHADOW_UNIT);
+        if (p->bonePalette >= 0) glUniform1i(p->bonePalette, PALETTE_UNIT);
         bound = nullptr;
         return p;
     }
@@ -218,10 +230,13 @@ struct GlDevice::Impl {
             if (v == SKINNED || v == SHADOW_SKINNED)
                 defines +=
                     "#define SKINNED\n#define MAX_BONES " + std::to_string(SkinnedMeshRenderer::MAX_BONES) + "\n";
+            if (v == CROWD || v == SHADOW_CROWD)
+                defines += "#define CROWD\n#define PALETTE_WIDTH " + std::to_string(PALETTE_WIDTH) + "\n";
             if (v == PARTICLE) defines += "#define PARTICLE\n";
-            if (v == SHADOW_STATIC || v == SHADOW_SKINNED) defines += "#define SHADOW\n";
+            const bool shadow = v == SHADOW_STATIC || v == SHADOW_SKINNED || v == SHADOW_CROWD;
+            if (shadow) defines += "#define SHADOW\n";
             if (settings.oneTapShadows) defines += "#define SHADOW_ONE_TAP\n";
-            const std::string frag = (v == SHADOW_STATIC || v == SHADOW_SKINNED) ? "Shadow.frag" : shader + ".frag";
+            const std::string frag = shadow ? "Shadow.frag" : shader + ".frag";
             slot = Link("Surface.vert", frag, defines);
         }
         return *slot;
@@ -262,7 +277,8 @@ struct GlDevice::Impl {
         }
     }
 
-    GpuMesh& Upload(const Mesh& mesh) {
+    // `maxBone`: the highest bone a vertex may name (a crowd's run past one skeleton's).
+    GpuMesh& Upload(const Mesh& mesh, int maxBone = SkinnedMeshRenderer::MAX_BONES - 1) {
         GpuMesh& g = meshes[mesh.Id()];
         g.lastUsed = frame;
         if (g.vao && g.version == mesh.Version()) return g;
@@ -285,7 +301,7 @@ struct GlDevice::Impl {
             glVertexAttribPointer(A_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                                   reinterpret_cast<void*>(offsetof(Vertex, color)));
             glEnableVertexAttribArray(A_BONES);
-            glVertexAttribIPointer(A_BONES, 4, GL_UNSIGNED_BYTE, stride,
+            glVertexAttribIPointer(A_BONES, 4, GL_UNSIGNED_SHORT, stride,
                                    reinterpret_cast<void*>(offsetof(Vertex, bones)));
             glEnableVertexAttribArray(A_WEIGHTS);
             glVertexAttribPointer(A_WEIGHTS, 4, GL_FLOAT, GL_FALSE, stride,
@@ -313,7 +329,7 @@ struct GlDevice::Impl {
                 v.color[k] = static_cast<uint8_t>(c[k] * 255.0f + 0.5f);
             for (int k = 0; k < 4; ++k) {
                 const int b = skinned ? mesh.boneIndices[i][k] : 0;
-                v.bones[k] = static_cast<uint8_t>(std::clamp(b, 0, SkinnedMeshRenderer::MAX_BONES - 1));
+                v.bones[k] = static_cast<uint16_t>(std::clamp(b, 0, maxBone));
                 v.weights[k] = skinned ? mesh.boneWeights[i][k] : 0.0f;
             }
         }
@@ -484,12 +500,12 @@ struct GlDevice::Impl {
 
     void DrawBatch(const Batch& b, bool overlay) {
         const Material& m = *b.material;
-        const Variant v = b.particles ? PARTICLE : (b.skin ? SKINNED : STATIC);
+        const Variant v = b.particles ? PARTICLE : b.crowd ? CROWD : (b.skin ? SKINNED : STATIC);
         Program& p = GetProgram(m.shader, v);
         Use(p, overlay);
         SetRenderState(m, overlay);
         SetMaterial(p, m, b.texture, b.receiveShadows && !overlay);
-        GpuMesh& g = Upload(*b.mesh);
+        GpuMesh& g = UploadFor(b, p);
         if (g.indexCount == 0) return;
         glBindVertexArray(g.vao);
         if (b.skin) UploadBones(b);
@@ -508,6 +524,37 @@ struct GlDevice::Impl {
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, b.instanceCount);
         ++stats->draws;
         stats->triangles += static_cast<int64_t>(g.indexCount / 3) * b.instanceCount;
+    }
+
+    // The batch's mesh on the GPU; a crowd's also says where its run of the palette starts.
+    GpuMesh& UploadFor(const Batch& b, const Program& p) {
+        if (!b.crowd) return Upload(*b.mesh);
+        if (p.boneBase >= 0) glUniform1i(p.boneBase, b.skinOffset);
+        return Upload(*b.mesh, MAX_CROWD_BONES);
+    }
+
+    void UploadCrowdPalette(const std::vector<glm::mat4>& palette) {
+        if (palette.empty()) return;
+        constexpr int perRow = PALETTE_WIDTH / 4;
+        const int count = static_cast<int>(palette.size());
+        const int rows = (count + perRow - 1) / perRow;
+        glActiveTexture(GL_TEXTURE0 + PALETTE_UNIT);
+        if (!paletteTexture) glGenTextures(1, &paletteTexture);
+        glBindTexture(GL_TEXTURE_2D, paletteTexture);
+        if (rows > paletteRows) {
+            paletteRows = std::max(rows, paletteRows * 3 / 2);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, PALETTE_WIDTH, paletteRows, 0, GL_RGBA, GL_FLOAT, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        const int full = count / perRow, rest = count % perRow;
+        if (full) glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, PALETTE_WIDTH, full, GL_RGBA, GL_FLOAT, palette.data());
+        if (rest)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, full, rest * 4, 1, GL_RGBA, GL_FLOAT,
+                            palette.data() + static_cast<size_t>(full) * perRow);
+        glActiveTexture(GL_TEXTURE0);
+        ++stats->boneUploads;
     }
 
     static constexpr size_t BONE_BLOCK_BYTES = SkinnedMeshRenderer::MAX_BONES * sizeof(glm::mat4);
@@ -549,14 +596,14 @@ struct GlDevice::Impl {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         for (const Batch& b : batches.ShadowCasters()) {
-            Program& p = GetProgram("Lit", b.skin ? SHADOW_SKINNED : SHADOW_STATIC);
+            Program& p = GetProgram("Lit", b.crowd ? SHADOW_CROWD : b.skin ? SHADOW_SKINNED : SHADOW_STATIC);
             if (bound != &p) {
                 glUseProgram(p.id);
                 bound = &p;
             }
             glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &params->lightViewProj[0][0]);
             p.frameSet = -1; // its view is the light's, not the camera's
-            GpuMesh& g = Upload(*b.mesh);
+            GpuMesh& g = UploadFor(b, p);
             if (g.indexCount == 0) continue;
             glBindVertexArray(g.vao);
             if (b.skin) UploadBones(b);
@@ -578,9 +625,14 @@ struct GlDevice::Impl {
         const glm::vec4 zenith = glm::vec4(glm::vec3(horizon) * glm::vec3(0.72f, 0.82f, 0.95f), 1.0f);
         glUniform4fv(glGetUniformLocation(sky->id, "uHorizon"), 1, &horizon[0]);
         glUniform4fv(glGetUniformLocation(sky->id, "uZenith"), 1, &zenith[0]);
-        glDisable(GL_DEPTH_TEST);
+        // Drawn after the opaque pass at the far plane: only where nothing else is, so a
+        // software renderer does not shade the whole screen twice.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
+        glDisable(GL_POLYGON_OFFSET_FILL);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats->draws;
@@ -735,8 +787,8 @@ GlDevice::~GlDevice() {
     glDeleteFramebuffers(3, fbos);
     GLuint rbs[] = {d.msaaColor, d.msaaDepth};
     glDeleteRenderbuffers(2, rbs);
-    GLuint texs[] = {d.resolveColor, d.shadowDepth};
-    glDeleteTextures(2, texs);
+    GLuint texs[] = {d.resolveColor, d.shadowDepth, d.paletteTexture};
+    glDeleteTextures(3, texs);
 }
 
 void GlDevice::Render(const FrameParams& frame, const RenderBatcher& batches, RenderStats& stats) {
@@ -752,6 +804,7 @@ void GlDevice::Render(const FrameParams& frame, const RenderBatcher& batches, Re
     const auto& particles = batches.Particles();
     d.UploadStream(d.particleVbo, d.particleCapacity, particles.data(), particles.size() * sizeof(ParticleInstance));
     d.UploadPalette(batches.Skins());
+    d.UploadCrowdPalette(batches.CrowdPalette());
 
     // 1. The sun's depth for the shadows (a silhouette of the last frame left the test turned).
     glDepthFunc(GL_LEQUAL);
@@ -760,7 +813,7 @@ void GlDevice::Render(const FrameParams& frame, const RenderBatcher& batches, Re
     glBindTexture(GL_TEXTURE_2D, d.shadowDepth);
     glActiveTexture(GL_TEXTURE0);
 
-    // 2. The sky, then the opaque pass, then the transparent pass back to front.
+    // 2. The opaque pass, the sky behind it, then the transparent pass back to front.
     glBindFramebuffer(GL_FRAMEBUFFER, d.settings.direct ? 0 : d.msaaFbo);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -776,9 +829,9 @@ void GlDevice::Render(const FrameParams& frame, const RenderBatcher& batches, Re
     glClearColor(frame.background.r, frame.background.g, frame.background.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
-    d.DrawSky();
     for (const Batch& b : batches.Opaque())
         d.DrawBatch(b, false);
+    d.DrawSky();
     for (const Batch& b : batches.Transparent())
         d.DrawBatch(b, false);
 
@@ -863,11 +916,16 @@ std::string GlDevice::Describe() const {
     const RenderSettings& s = impl->settings;
     return std::string(version ? version : "?") + " on " + (renderer ? renderer : "?") + ", " +
            std::to_string(impl->samples) + "x multisampling, " + std::to_string(s.shadowMapSize) + " shadow map" +
-           (s.oneTapShadows ? " (one tap)" : "") + (s.direct ? ", straight into the window" : "");
+           (s.oneTapShadows ? " (one tap)" : "") + (s.blobShadows ? ", discs under the characters" : "") +
+           (s.direct ? ", straight into the window" : "");
 }
 
 int GlDevice::ShadowMapSize() const {
     return impl->settings.shadowMapSize;
+}
+
+const RenderSettings& GlDevice::Settings() const {
+    return impl->settings;
 }
 
 std::string GlDevice::RendererName() {

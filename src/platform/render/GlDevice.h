@@ -47,6 +47,7 @@ public:
     void WaitIdle() const;
     std::string Describe() const;
     int ShadowMapSize() const;
+    const RenderSettings& Settings() const;
     // The current context's GL_RENDERER (the device or driver that draws).
     static std::string RendererName();
 

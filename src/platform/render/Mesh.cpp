@@ -69,3 +69,26 @@ void Mesh::Clear() {
     coarser.clear();
     MarkChanged();
 }
+
+void Mesh::AppendSkinned(const Mesh& s, const glm::vec4& tint, int boneOffset, bool rigid) {
+    const size_t n = s.positions.size();
+    const uint32_t base = static_cast<uint32_t>(positions.size());
+    positions.insert(positions.end(), s.positions.begin(), s.positions.end());
+    for (size_t i = 0; i < n; ++i) {
+        normals.push_back(s.normals.size() == n ? s.normals[i] : glm::vec3(0, 1, 0));
+        uvs.push_back(s.uvs.size() == n ? s.uvs[i] : glm::vec2(0.0f));
+        const glm::vec4 c = s.colors.size() == n ? glm::clamp(s.colors[i], 0.0f, 1.0f) : glm::vec4(1.0f);
+        colors.push_back(c * tint);
+        if (rigid) {
+            boneIndices.push_back(glm::ivec4(boneOffset));
+            boneWeights.push_back(glm::vec4(1, 0, 0, 0));
+            continue;
+        }
+        boneIndices.push_back((s.boneIndices.size() == n ? s.boneIndices[i] : glm::ivec4(0)) + glm::ivec4(boneOffset));
+        boneWeights.push_back(s.boneWeights.size() == n ? s.boneWeights[i] : glm::vec4(0.0f));
+    }
+    if (std::all_of(s.indices.begin(), s.indices.end(), [n](uint32_t i) { return i < n; }))
+        for (size_t i = 0; i + 2 < s.indices.size(); i += 3)
+            for (int c = 0; c < 3; ++c)
+                indices.push_back(base + s.indices[i + c]);
+}

@@ -58,6 +58,11 @@ public:
     void RecalculateNormals();
     // Empties the mesh but keeps the buffers' capacity, so rebuilding allocates nothing.
     void Clear();
+    // Adds `piece`'s vertices and triangles after this mesh's own: its vertex colours (clamped)
+    // times `tint`, its bones moved up by `boneOffset` (`rigid`: every vertex follows that bone
+    // alone). What the piece lacks takes the value the renderer would use for it, and a piece
+    // whose indices run past its vertices adds no triangle, as it would draw none alone.
+    void AppendSkinned(const Mesh& piece, const glm::vec4& tint, int boneOffset, bool rigid = false);
     void MarkChanged() { ++version; }
     uint64_t Version() const { return version; }
     // This mesh's own number (a copy gets a new one), for the renderer's buffers.

@@ -1,7 +1,9 @@
 #include "platform/render/RenderBatcher.h"
 
+#include "platform/render/BuiltinMaterials.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Texture.h"
 #include <algorithm>
 #include <array>
@@ -9,6 +11,13 @@
 #include <functional>
 
 namespace {
+// A blob shadow's radius for a character's height, and how far above the ground it lies.
+constexpr float BLOB_RADIUS_PER_HEIGHT = 0.25f;
+constexpr float BLOB_LIFT = 0.02f;
+// A rebuilt crowd takes in what is this close to the view (metres), so that walking on does not
+// rebuild it for every thing that comes into view.
+constexpr float CROWD_REACH = 12.0f;
+
 using Planes = std::array<glm::vec4, 6>;
 
 // The six planes of the view volume, pointing inward (rows of the view-projection matrix).
@@ -78,6 +87,9 @@ void RenderBatcher::Build(const std::vector<DrawItem>& items, const FrameView& v
     particles.clear();
     skins.clear();
     skinOffsets.assign(items.size(), 0);
+    blobs.clear();
+    blobShadows = view.blobShadows;
+    crowd.Begin();
     culled = 0;
     // Keep the table at most half full; growing happens only when the scene gains materials.
     size_t wanted = 64;
@@ -116,6 +128,16 @@ void RenderBatcher::Build(const std::vector<DrawItem>& items, const FrameView& v
         const bool castsShadow = shadows && item.castShadows && !m.IsTransparent() && item.mesh && !item.particles &&
                                  (!cullable || !Outside(shadowPlanes, world));
         const bool seen = !cullable || !Outside(planes, world);
+        if (CrowdBuilder::Joins(item)) {
+            // Drawn in its crowd when either pass draws it (characters leave the map for their
+            // discs); taken into a rebuilt crowd when near the view.
+            const bool mapped = castsShadow && !(item.skin && view.blobShadows);
+            const bool near = seen || (cullable && !Outside(planes, Bounds{world.center, world.extents + CROWD_REACH}));
+            crowd.Add(item, seen || mapped, near);
+            if (item.skin && seen && shadows && item.castShadows && view.blobShadows) AddBlob(item);
+            if (!seen) ++culled;
+            continue;
+        }
         if (item.skin && (castsShadow || seen)) {
             skinOffsets[i] = SkinOffset(item, previousSkinned, previousSkinOffset);
             previousSkinned = &item;
@@ -153,9 +175,68 @@ void RenderBatcher::Build(const std::vector<DrawItem>& items, const FrameView& v
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         return a.index < b.index;
     });
+    crowd.Finish();
     Emit(opaqueRecords, items, opaque, false);
+    EmitCrowds(false);
+    EmitBlobs();
     Emit(transparentRecords, items, transparent, false);
+    if (shadows) EmitCrowds(true);
     Emit(shadowRecords, items, shadowCasters, true);
+}
+
+void RenderBatcher::AddBlob(const DrawItem& item) {
+    if (!item.hasBounds) return;
+    // The pose box without the culling margin: the character's own height.
+    const float height = 2.0f * std::max(0.0f, item.bounds.extents.y - SkinnedMeshRenderer::CULL_MARGIN) /
+                         SkinnedMeshRenderer::CULL_MARGIN_SCALE;
+    blobs.push_back(Blob{item.skinGroup, glm::vec3(item.model[3]), height * BLOB_RADIUS_PER_HEIGHT});
+}
+
+void RenderBatcher::EmitCrowds(bool shadowPass) {
+    // The crowds take the main queue's place in the opaque pass, before anything drawn later.
+    size_t at = 0;
+    if (!shadowPass)
+        while (at < opaque.size() && opaque[at].material->renderQueue < CrowdBuilder::GEOMETRY_QUEUE)
+            ++at;
+    for (const CrowdBuilder::Group& g : crowd.Groups()) {
+        if (shadowPass && (!g.castShadows || (g.skinned && blobShadows))) continue;
+        Batch b;
+        b.mesh = g.mesh.get();
+        b.material = g.material;
+        b.texture = g.texture;
+        b.firstInstance = static_cast<int>(instances.size());
+        b.instanceCount = 1;
+        b.crowd = true;
+        b.skinOffset = g.paletteOffset;
+        b.receiveShadows = g.receiveShadows;
+        instances.push_back(InstanceData{glm::mat4(1.0f), g.color, glm::vec4(0, 0, 1, 1)});
+        if (shadowPass)
+            shadowCasters.push_back(b);
+        else
+            opaque.insert(opaque.begin() + static_cast<std::ptrdiff_t>(at++), b);
+    }
+}
+
+void RenderBatcher::EmitBlobs() {
+    if (blobs.empty()) return;
+    // One disc a character, however many draws it took.
+    std::sort(blobs.begin(), blobs.end(),
+              [](const Blob& a, const Blob& b) { return std::less<const void*>{}(a.skeleton, b.skeleton); });
+    Batch b;
+    b.mesh = &BuiltinMaterials::BlobDisc();
+    b.material = &BuiltinMaterials::BlobShadow();
+    b.firstInstance = static_cast<int>(instances.size());
+    b.receiveShadows = false;
+    for (size_t i = 0; i < blobs.size(); ++i) {
+        if (i > 0 && blobs[i].skeleton && blobs[i].skeleton == blobs[i - 1].skeleton) continue;
+        const Blob& blob = blobs[i];
+        glm::mat4 model(1.0f);
+        model[0][0] = model[2][2] = blob.radius;
+        model[3] = glm::vec4(blob.ground + glm::vec3(0, BLOB_LIFT, 0), 1.0f);
+        instances.push_back(InstanceData{model, glm::vec4(1.0f), glm::vec4(0, 0, 1, 1)});
+        ++b.instanceCount;
+    }
+    transparent.push_back(b);
 }
 
 void RenderBatcher::Emit(const std::vector<Record>& sorted, const std::vector<DrawItem>& items, std::vector<Batch>& out,

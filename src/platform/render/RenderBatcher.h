@@ -4,7 +4,11 @@
 // frame into one palette, sorts the opaque pass by material and mesh (near to far within them)
 // and the transparent pass
 // back to front, and merges neighbours with the same mesh, material and texture into one
-// instanced batch. Shadow casters batch by mesh alone. All buffers are kept between frames.
+// instanced batch. Shadow casters batch by mesh alone. The opaque meshes of the main queue (the
+// characters and the street's things) are drawn as crowds instead (CrowdBuilder.h), one draw
+// for all that look alike, the characters' first so that the street behind them is not shaded. All buffers are kept
+// between frames.
+#include "platform/render/CrowdBuilder.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/ScreenOverlay.h"
 #include <cstdint>
@@ -25,7 +29,8 @@ struct Batch {
     int instanceCount = 0;
     const glm::mat4* skin = nullptr;
     int boneCount = 0;
-    int skinOffset = 0; // into Skins(): where this batch's matrices start
+    int skinOffset = 0; // into Skins(), or for a crowd into CrowdPalette(): its first matrix
+    bool crowd = false; // a crowd mesh, its bones read from CrowdPalette()
     bool particles = false;
     bool receiveShadows = true;
     glm::vec4 clipRect{0, 0, -1, -1}; // overlay batches
@@ -36,6 +41,9 @@ struct FrameView {
     glm::vec3 cameraPosition{0.0f};
     glm::vec3 cameraForward{0, 0, 1};
     glm::mat4 shadowViewProj{1.0f}; // the sun's box: casters outside it are dropped
+    // Characters leave the shadow map and cast a soft dark disc on the ground each, all the
+    // discs in one draw at the start of the transparent pass (the cheap look).
+    bool blobShadows = false;
 };
 
 class RenderBatcher {
@@ -52,6 +60,9 @@ public:
     // Every skin matrix of the frame, each character's once (pieces with equal matrices share
     // them), each run starting on a multiple of SKIN_ALIGN matrices: one upload a frame.
     const std::vector<glm::mat4>& Skins() const { return skins; }
+    // The crowds' bone matrices, each crowd's members one after another.
+    const std::vector<glm::mat4>& CrowdPalette() const { return crowd.Palette(); }
+    const CrowdBuilder& Crowd() const { return crowd; }
     static constexpr int SKIN_ALIGN = 4; // 256 bytes, the widest uniform-buffer offset alignment
     int CulledCount() const { return culled; }
 
@@ -67,6 +78,14 @@ private:
         int index; // into the items, the final tie-break
         bool receiveShadows;
     };
+    struct Blob {
+        const void* skeleton;
+        glm::vec3 ground; // under the character
+        float radius;
+    };
+    void AddBlob(const DrawItem& item);
+    void EmitCrowds(bool shadowPass);
+    void EmitBlobs();
     void Emit(const std::vector<Record>& sorted, const std::vector<DrawItem>& items, std::vector<Batch>& out,
               bool shadowPass);
 
@@ -76,6 +95,9 @@ private:
     std::vector<ParticleInstance> particles;
     std::vector<glm::mat4> skins;
     std::vector<int> skinOffsets; // per item
+    CrowdBuilder crowd;
+    std::vector<Blob> blobs;
+    bool blobShadows = false;
     int SkinOffset(const DrawItem& item, const DrawItem* previous, int previousOffset);
     // Open-addressing table from material to its ordinal, emptied every frame by a stamp.
     struct Slot {

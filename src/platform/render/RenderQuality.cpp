@@ -14,6 +14,7 @@ RenderSettings RenderSettings::For(RenderQuality quality, const std::string& glR
         s.samples = 0;
         s.shadowMapSize = 1024;
         s.oneTapShadows = true;
+        s.blobShadows = true;
         s.direct = window;
         s.detailScale = LOW_DETAIL_SCALE;
     }

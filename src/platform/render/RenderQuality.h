@@ -2,8 +2,9 @@
 // How much the renderer spends per frame. A GPU gets the full look (4x multisampling into an
 // off-screen image, a 2048-texel shadow map with a four-tap filter); a software renderer, which
 // rasterises on the CPU, gets the cheap one: no multisampling, a 1024-texel shadow map with one
-// filtered tap, (in a window) the frame drawn straight into the window's back buffer, and
-// characters drawn at their coarser levels of detail from nearer.
+// filtered tap that only the street's things cast into (characters get a soft disc on the ground
+// each, all in one draw), (in a window) the frame drawn straight into the window's back buffer,
+// and characters drawn at their coarser levels of detail from nearer.
 #include <string>
 
 enum class RenderQuality { Auto, Low, High };
@@ -12,6 +13,7 @@ struct RenderSettings {
     int samples = 4;
     int shadowMapSize = 2048;
     bool oneTapShadows = false;
+    bool blobShadows = false; // characters cast a disc on the ground, not into the shadow map
     bool direct = false;      // into the window's back buffer, not an off-screen image
     float detailScale = 1.0f; // above 1 every coarser level of detail starts this much nearer
 

@@ -100,7 +100,10 @@ void RenderSystem::CollectScene(Scene& scene) {
     for (size_t i = 0; i < all.size(); ++i) {
         Renderer* r = all[i];
         if (!r->IsActiveAndEnabled()) continue;
+        const size_t first = drawList.Items().size();
         scene.RunGuarded(r, "CollectDraws", [&] { r->CollectDraws(drawList); });
+        for (size_t k = first; k < drawList.Items().size(); ++k)
+            drawList.Items()[k].owner = r;
     }
     pieceMerger.Merge(drawList.Items());
     overlayList.Clear();
@@ -147,6 +150,7 @@ void RenderSystem::Render(Scene& scene) {
             frame.lightViewProj =
                 ShadowViewProj(*camera, frame.lightDirection, light->shadowDistance, device->ShadowMapSize());
         frame.view.shadowViewProj = frame.lightViewProj;
+        frame.view.blobShadows = device->Settings().blobShadows;
     } else {
         // No sun: surfaces show their flat colours.
         frame.lightColor = glm::vec3(0.0f);

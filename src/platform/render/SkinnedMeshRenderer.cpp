@@ -172,6 +172,8 @@ void SkinnedMeshRenderer::CollectDraws(DrawList& list) {
     item.sortCenter = GetWorldBounds().center;
     const bool skinned =
         mesh->IsSkinned() && !mesh->bindPoses.empty() && mesh->bindPoses.size() <= static_cast<size_t>(MAX_BONES);
+    // Where the character stands (a skinned draw's vertices come through its skin matrices).
+    item.model = GetTransform().LocalToWorld();
     if (skinned) {
         ComputeSkinMatrices(skin);
         item.skin = skin.data();
@@ -183,8 +185,6 @@ void SkinnedMeshRenderer::CollectDraws(DrawList& list) {
             item.bounds = GetWorldBounds();
             item.bounds.extents = item.bounds.extents * CULL_MARGIN_SCALE + glm::vec3(CULL_MARGIN);
         }
-    } else {
-        item.model = GetTransform().LocalToWorld();
     }
     const size_t count = sharedMaterials.empty() ? 1 : sharedMaterials.size();
     for (size_t i = 0; i < count; ++i) {

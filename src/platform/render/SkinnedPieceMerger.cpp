@@ -154,26 +154,9 @@ void SkinnedPieceMerger::Build(Joined& j, const std::vector<DrawItem>& items) {
     j.pieces.clear();
     for (size_t index : run) {
         const DrawItem& d = items[index];
-        const Mesh& s = *d.mesh;
-        const size_t n = s.positions.size();
-        const uint32_t base = static_cast<uint32_t>(m.positions.size());
         const glm::vec4 tint = Tint(d);
-        j.pieces.push_back(Piece{s.Id(), s.Version(), d.material, tint});
-        m.positions.insert(m.positions.end(), s.positions.begin(), s.positions.end());
-        // What the renderer would have used for a missing attribute, piece by piece.
-        for (size_t i = 0; i < n; ++i) {
-            m.normals.push_back(s.normals.size() == n ? s.normals[i] : glm::vec3(0, 1, 0));
-            m.uvs.push_back(s.uvs.size() == n ? s.uvs[i] : glm::vec2(0.0f));
-            const glm::vec4 c = s.colors.size() == n ? glm::clamp(s.colors[i], 0.0f, 1.0f) : glm::vec4(1.0f);
-            m.colors.push_back(c * tint);
-            m.boneIndices.push_back(s.boneIndices.size() == n ? s.boneIndices[i] : glm::ivec4(0));
-            m.boneWeights.push_back(s.boneWeights.size() == n ? s.boneWeights[i] : glm::vec4(0.0f));
-        }
-        // Indices past the piece's vertices draw nothing, as they would alone.
-        if (std::all_of(s.indices.begin(), s.indices.end(), [n](uint32_t i) { return i < n; }))
-            for (size_t i = 0; i + 2 < s.indices.size(); i += 3)
-                for (int c = 0; c < 3; ++c)
-                    m.indices.push_back(base + s.indices[i + c]);
+        j.pieces.push_back(Piece{d.mesh->Id(), d.mesh->Version(), d.material, tint});
+        m.AppendSkinned(*d.mesh, tint, 0);
     }
     m.bindPoses = items[run.front()].mesh->bindPoses;
     m.RecalculateBounds();

@@ -189,6 +189,49 @@ TEST_F(ViewScreenshotTest, SkinnedMeshFollowsItsBoneAndBlendShapeOnTheGpu) {
     ExpectColor(Pixel(moved.x, moved.y), {0, 0, 255}, 40, "where it was before the blend shape");
 }
 
+// Boxes of one material are drawn as one crowd: each box where its transform puts it, frame
+// after frame, one leaving the view and another coming into it.
+TEST_F(ViewScreenshotTest, ACrowdOfBoxesShowsEachBoxWhereItIsEveryFrame) {
+    auto red = Flat({1, 0, 0, 1});
+    MeshRenderer& left = Box("Left", {-1.5f, 1.5f, 10}, {1, 1, 1}, red);
+    MeshRenderer& right = Box("Right", {1.5f, 1.5f, 10}, {1, 1, 1}, red);
+    MeshRenderer& far = Box("Far", {0, 0, 400}, {1, 1, 1}, red); // beyond the view, not near it
+    scene->Frame(1.0f / 60);
+    const int draws = render->LastFrameStats().draws;
+    ExpectColor(Pixel(ScreenOf({-1.5f, 1.5f, 10}).x, ScreenOf({-1.5f, 1.5f, 10}).y), {255, 0, 0}, 2, "left box");
+    ExpectColor(Pixel(ScreenOf({1.5f, 1.5f, 10}).x, ScreenOf({1.5f, 1.5f, 10}).y), {255, 0, 0}, 2, "right box");
+
+    struct Step {
+        const char* what;
+        MeshRenderer* box;
+        glm::vec3 to;
+    };
+    const Step steps[] = {
+        {"the left box moved down", &left, {-1.5f, -1.5f, 10}},
+        {"the right box left the view", &right, {0, 0, -50}},
+        {"the far box came into the view", &far, {1.5f, -1.5f, 10}},
+    };
+    for (const Step& step : steps) {
+        step.box->GetTransform().SetPosition(step.to);
+        scene->Frame(1.0f / 60);
+        EXPECT_EQ(render->LastFrameStats().draws, draws) << step.what << ": still one draw for the boxes";
+        for (MeshRenderer* box : {&left, &right, &far}) {
+            const glm::vec3 at = box->GetTransform().GetPosition();
+            if (at.z != 10) continue;
+            const glm::ivec2 p = ScreenOf(at);
+            ExpectColor(Pixel(p.x, p.y), {255, 0, 0}, 2, step.what);
+        }
+        for (glm::vec3 empty : {glm::vec3(-1.5f, 1.5f, 10), glm::vec3(1.5f, 1.5f, 10)}) {
+            bool taken = false;
+            for (MeshRenderer* box : {&left, &right, &far})
+                taken |= box->GetTransform().GetPosition() == empty;
+            if (!taken)
+                ExpectColor(Pixel(ScreenOf(empty).x, ScreenOf(empty).y), {0, 0, 255}, 40,
+                            "no box left behind where one was");
+        }
+    }
+}
+
 // The program itself, as the tools run it.
 int RunGame(const std::string& arguments) {
     const std::string command =

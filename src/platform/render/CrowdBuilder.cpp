@@ -1,0 +1,159 @@
+#include "platform/render/CrowdBuilder.h"
+
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include <algorithm>
+#include <functional>
+
+namespace {
+// A crowd whose look no draw has asked for this many frames lets go of its mesh.
+constexpr int UNUSED_FRAMES_KEPT = 120;
+
+bool SameLook(const CrowdBuilder::Group& g, const DrawItem& d) {
+    return g.material == d.material && g.texture == d.texture && g.color == d.color &&
+           g.receiveShadows == d.receiveShadows && g.castShadows == d.castShadows && g.skinned == (d.skin != nullptr);
+}
+
+int BoneCount(const DrawItem& d) {
+    return d.skin ? d.boneCount : 1;
+}
+} // namespace
+
+CrowdBuilder::CrowdBuilder() = default;
+CrowdBuilder::~CrowdBuilder() = default;
+
+bool CrowdBuilder::Key::operator<(const Key& o) const {
+    if (owner != o.owner) return std::less<const void*>{}(owner, o.owner);
+    return mesh < o.mesh;
+}
+
+bool CrowdBuilder::Joins(const DrawItem& item) {
+    if (!item.mesh || !item.material || item.particles || !item.owner) return false;
+    const Material& m = *item.material;
+    return !m.IsTransparent() && m.renderQueue == GEOMETRY_QUEUE && m.depthTest == DepthTest::LessEqual &&
+           item.uvRect == glm::vec4(0, 0, 1, 1) && (!item.skin || item.boneCount > 0);
+}
+
+void CrowdBuilder::Begin() {
+    for (auto& k : kept)
+        k->now.clear();
+}
+
+CrowdBuilder::Kept& CrowdBuilder::KeptFor(const DrawItem& item) {
+    for (auto& k : kept)
+        if (SameLook(k->group, item)) return *k;
+    auto k = std::make_unique<Kept>();
+    k->group.mesh = std::make_shared<Mesh>();
+    k->group.mesh->name = "Crowd";
+    k->group.material = item.material;
+    k->group.texture = item.texture;
+    k->group.color = item.color;
+    k->group.receiveShadows = item.receiveShadows;
+    k->group.castShadows = item.castShadows;
+    k->group.skinned = item.skin != nullptr;
+    kept.push_back(std::move(k));
+    return *kept.back();
+}
+
+void CrowdBuilder::Add(const DrawItem& item, bool drawn, bool near) {
+    KeptFor(item).now.push_back(Candidate{Key{item.owner, item.mesh->Id()}, &item, drawn, near});
+}
+
+void CrowdBuilder::Finish() {
+    groups.clear();
+    palette.clear();
+    Collect(true);
+    Collect(false);
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [](const std::unique_ptr<Kept>& k) { return k->unused > UNUSED_FRAMES_KEPT; }),
+               kept.end());
+}
+
+bool CrowdBuilder::Match(Kept& k) {
+    k.nowByKey.resize(k.now.size());
+    for (size_t i = 0; i < k.now.size(); ++i)
+        k.nowByKey[i] = static_cast<int>(i);
+    std::sort(k.nowByKey.begin(), k.nowByKey.end(), [&](int a, int b) {
+        if (k.now[a].key == k.now[b].key) return a < b;
+        return k.now[a].key < k.now[b].key;
+    });
+    // Both lists by key, walked together; equal keys pair up in order.
+    bool rebuild = false;
+    size_t c = 0;
+    for (int index : k.builtByKey) {
+        Member& m = k.built[index];
+        while (c < k.nowByKey.size() && k.now[k.nowByKey[c]].key < m.key)
+            ++c;
+        m.candidate = -1;
+        if (c < k.nowByKey.size() && k.now[k.nowByKey[c]].key == m.key) {
+            Candidate& found = k.now[k.nowByKey[c]];
+            found.matched = true;
+            m.candidate = k.nowByKey[c];
+            ++c;
+            // A joined character rebuilt after a theft, a mesh that changed: build again.
+            if (found.drawn && (found.item->mesh->Version() != m.version || BoneCount(*found.item) != m.boneCount))
+                rebuild = true;
+        }
+    }
+    for (const Candidate& candidate : k.now)
+        if (candidate.drawn && !candidate.matched) rebuild = true;
+    return rebuild;
+}
+
+void CrowdBuilder::Build(Kept& k) {
+    ++builds;
+    k.built.clear();
+    for (size_t i = 0; i < k.now.size(); ++i) {
+        const Candidate& c = k.now[i];
+        if (c.drawn || c.near)
+            k.built.push_back(Member{c.key, c.item->mesh->Version(), BoneCount(*c.item), static_cast<int>(i)});
+    }
+    k.builtByKey.resize(k.built.size());
+    for (size_t i = 0; i < k.built.size(); ++i)
+        k.builtByKey[i] = static_cast<int>(i);
+    std::stable_sort(k.builtByKey.begin(), k.builtByKey.end(),
+                     [&](int a, int b) { return k.built[a].key < k.built[b].key; });
+    Mesh& m = *k.group.mesh;
+    m.Clear();
+    int bones = 0;
+    for (const Member& member : k.built) {
+        const DrawItem& d = *k.now[member.candidate].item;
+        m.AppendSkinned(*d.mesh, glm::vec4(1.0f), bones, !d.skin);
+        bones += member.boneCount;
+    }
+    m.RecalculateBounds();
+    m.MarkChanged();
+}
+
+void CrowdBuilder::Collect(bool skinned) {
+    for (auto& k : kept) {
+        if (k->group.skinned != skinned) continue;
+        const bool drawn = std::any_of(k->now.begin(), k->now.end(), [](const Candidate& c) { return c.drawn; });
+        if (!drawn) {
+            k->unused = std::min(k->unused + 1, UNUSED_FRAMES_KEPT + 1);
+            continue;
+        }
+        k->unused = 0;
+        if (Match(*k)) Build(*k);
+        k->group.paletteOffset = static_cast<int>(palette.size());
+        k->group.members = static_cast<int>(k->built.size());
+        for (const Member& m : k->built) {
+            if (m.candidate < 0) {
+                // Gone since the mesh was built: its triangles collapse and draw nothing.
+                palette.insert(palette.end(), static_cast<size_t>(m.boneCount), glm::mat4(0.0f));
+                continue;
+            }
+            const DrawItem& d = *k->now[m.candidate].item;
+            if (d.mesh->Version() != m.version || BoneCount(d) != m.boneCount) {
+                // Changed out of view: hidden until a pass draws it and the crowd is rebuilt.
+                palette.insert(palette.end(), static_cast<size_t>(m.boneCount), glm::mat4(0.0f));
+                continue;
+            }
+            if (d.skin)
+                palette.insert(palette.end(), d.skin, d.skin + d.boneCount);
+            else
+                palette.push_back(d.model);
+        }
+        groups.push_back(k->group);
+    }
+}
