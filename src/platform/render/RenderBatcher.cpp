@@ -193,11 +193,7 @@ void RenderBatcher::AddBlob(const DrawItem& item) {
 }
 
 void RenderBatcher::EmitCrowds(bool shadowPass) {
-    // The crowds take the main queue's place in the opaque pass, before anything drawn later.
-    size_t at = 0;
-    if (!shadowPass)
-        while (at < opaque.size() && opaque[at].material->renderQueue < CrowdBuilder::GEOMETRY_QUEUE)
-            ++at;
+    crowdBatches.clear();
     for (const CrowdBuilder::Group& g : crowd.Groups()) {
         if (shadowPass && (!g.castShadows || (g.skinned && blobShadows))) continue;
         Batch b;
@@ -210,11 +206,18 @@ void RenderBatcher::EmitCrowds(bool shadowPass) {
         b.skinOffset = g.paletteOffset;
         b.receiveShadows = g.receiveShadows;
         instances.push_back(InstanceData{glm::mat4(1.0f), g.color, glm::vec4(0, 0, 1, 1)});
-        if (shadowPass)
-            shadowCasters.push_back(b);
-        else
-            opaque.insert(opaque.begin() + static_cast<std::ptrdiff_t>(at++), b);
+        crowdBatches.push_back(b);
     }
+    if (shadowPass) {
+        shadowCasters.insert(shadowCasters.end(), crowdBatches.begin(), crowdBatches.end());
+        return;
+    }
+    // The crowds take the main queue's place in the opaque pass, before anything drawn later:
+    // inserted at once, so that many crowds do not shift the rest of the pass once each.
+    auto at = opaque.begin();
+    while (at != opaque.end() && at->material->renderQueue < CrowdBuilder::GEOMETRY_QUEUE)
+        ++at;
+    opaque.insert(at, crowdBatches.begin(), crowdBatches.end());
 }
 
 void RenderBatcher::EmitBlobs() {

@@ -96,6 +96,7 @@ private:
     std::vector<glm::mat4> skins;
     std::vector<int> skinOffsets; // per item
     CrowdBuilder crowd;
+    std::vector<Batch> crowdBatches; // a pass's crowd draws before they join it, reused
     std::vector<Blob> blobs;
     bool blobShadows = false;
     int SkinOffset(const DrawItem& item, const DrawItem* previous, int previousOffset);
