@@ -13,10 +13,16 @@ layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 albedo = texture(uTexture, vUv) * vColor * uMatColor;
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+#ifdef VERTEX_LIGHT
+    vec3 c = Shade(albedo.rgb, vAmbient, vDirect, ShadowAt(vShadowCoord));
+#else
     vec3 c = Lighting(albedo.rgb, n, vWorldPos);
-    vec3 toEye = normalize(uCameraPos - vWorldPos);
-    float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 2.0);
+#endif
     float impact = clamp(_TextureImpact, 0.0, 1.0);
-    c = mix(c, vec3(1.0, 0.97, 0.85), impact * (0.3 + 0.7 * rim));
+    if (impact > 0.0) {
+        vec3 toEye = normalize(uCameraPos - vWorldPos);
+        float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 2.0);
+        c = mix(c, vec3(1.0, 0.97, 0.85), impact * (0.3 + 0.7 * rim));
+    }
     fragColor = vec4(ApplyFog(c, vWorldPos), albedo.a);
 }

@@ -10,7 +10,11 @@ layout(location = 0) out vec4 fragColor;
 
 void main() {
     vec4 albedo = texture(uTexture, vUv) * vColor * uMatColor;
+#ifdef VERTEX_LIGHT
+    vec3 c = Shade(albedo.rgb, vAmbient, vDirect, ShadowAt(vShadowCoord));
+#else
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
     vec3 c = Lighting(albedo.rgb, n, vWorldPos);
+#endif
     fragColor = vec4(ApplyFog(c, vWorldPos), albedo.a);
 }

@@ -1,7 +1,8 @@
 // Every mesh-based shader's vertex stage. Variants by define: SKINNED (bone matrices from the
 // Bones block), CROWD (many characters in one mesh, their bone matrices in a float texture, each
-// crowd's from uBoneBase on), PARTICLE (camera-facing quads from per-particle data), SHADOW
-// (depth only).
+// crowd's from uBoneBase on; with RIGID each vertex follows its first bone alone), PARTICLE
+// (camera-facing quads from per-particle data), SHADOW (depth only), VERTEX_LIGHT (the light and
+// the shadow map's coordinates per vertex, for the cheap look; Lighting.glsl reads them).
 // Instanced: each instance brings its model matrix, colour and sprite rectangle.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -42,6 +43,14 @@ layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iUvRect;
 #endif
 
+#ifdef VERTEX_LIGHT
+#define VERTEX_STAGE
+#include "Lighting.glsl"
+out vec3 vAmbient;
+out vec3 vDirect;
+out vec3 vShadowCoord;
+#endif
+
 uniform mat4 uViewProj;
 uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
@@ -65,7 +74,9 @@ void main() {
     vColor = iColor * aColor;
 #else
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-#if defined(SKINNED) || defined(CROWD)
+#if defined(CROWD) && defined(RIGID)
+    model = Bone(aBones.x);
+#elif defined(SKINNED) || defined(CROWD)
     float total = aWeights.x + aWeights.y + aWeights.z + aWeights.w;
     if (total > 0.0) {
         model = (Bone(aBones.x) * aWeights.x + Bone(aBones.y) * aWeights.y + Bone(aBones.z) * aWeights.z +
@@ -83,5 +94,10 @@ void main() {
     vWorldPos = world;
     vQuadUv = aUv;
     vWeight = aNormal.x;
+#ifdef VERTEX_LIGHT
+    vec3 n = normalize(vNormal);
+    SunAndSky(n, vAmbient, vDirect);
+    vShadowCoord = ShadowCoord(world, n);
+#endif
     gl_Position = uViewProj * vec4(world, 1.0);
 }

@@ -19,7 +19,19 @@
 #include <unordered_map>
 
 namespace {
-enum Variant { STATIC, SKINNED, CROWD, PARTICLE, SHADOW_STATIC, SHADOW_SKINNED, SHADOW_CROWD, VARIANT_COUNT };
+// A rigid crowd (the street's things) reads one matrix a vertex where a character's reads four.
+enum Variant {
+    STATIC,
+    SKINNED,
+    CROWD,
+    RIGID_CROWD,
+    PARTICLE,
+    SHADOW_STATIC,
+    SHADOW_SKINNED,
+    SHADOW_CROWD,
+    SHADOW_RIGID_CROWD,
+    VARIANT_COUNT
+};
 
 struct Vertex {
     float position[3];
@@ -230,12 +242,16 @@ struct GlDevice::Impl {
             if (v == SKINNED || v == SHADOW_SKINNED)
                 defines +=
                     "#define SKINNED\n#define MAX_BONES " + std::to_string(SkinnedMeshRenderer::MAX_BONES) + "\n";
-            if (v == CROWD || v == SHADOW_CROWD)
+            const bool rigid = v == RIGID_CROWD || v == SHADOW_RIGID_CROWD;
+            if (v == CROWD || v == SHADOW_CROWD || rigid)
                 defines += "#define CROWD\n#define PALETTE_WIDTH " + std::to_string(PALETTE_WIDTH) + "\n";
+            if (rigid) defines += "#define RIGID\n";
             if (v == PARTICLE) defines += "#define PARTICLE\n";
-            const bool shadow = v == SHADOW_STATIC || v == SHADOW_SKINNED || v == SHADOW_CROWD;
+            const bool shadow =
+                v == SHADOW_STATIC || v == SHADOW_SKINNED || v == SHADOW_CROWD || v == SHADOW_RIGID_CROWD;
             if (shadow) defines += "#define SHADOW\n";
             if (settings.oneTapShadows) defines += "#define SHADOW_ONE_TAP\n";
+            if (settings.vertexLight && !shadow) defines += "#define VERTEX_LIGHT\n";
             const std::string frag = shadow ? "Shadow.frag" : shader + ".frag";
             slot = Link("Surface.vert", frag, defines);
         }
@@ -382,9 +398,10 @@ struct GlDevice::Impl {
         const bool mips = t.mipmaps && valid;
         if (mips) UploadMipChain(t, internal, format, resized);
         const bool point = t.filter == Texture::Filter::Point;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        point ? (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST)
-                              : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
+        glTexParameteri(
+            GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+            point ? (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST)
+                  : (mips ? (settings.blendMips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST) : GL_LINEAR));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
         const GLint wrap = t.wrap == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -500,7 +517,9 @@ struct GlDevice::Impl {
 
     void DrawBatch(const Batch& b, bool overlay) {
         const Material& m = *b.material;
-        const Variant v = b.particles ? PARTICLE : b.crowd ? CROWD : (b.skin ? SKINNED : STATIC);
+        const Variant v = b.particles ? PARTICLE
+                          : b.crowd   ? (b.rigid ? RIGID_CROWD : CROWD)
+                                      : (b.skin ? SKINNED : STATIC);
         Program& p = GetProgram(m.shader, v);
         Use(p, overlay);
         SetRenderState(m, overlay);
@@ -596,7 +615,9 @@ struct GlDevice::Impl {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         for (const Batch& b : batches.ShadowCasters()) {
-            Program& p = GetProgram("Lit", b.crowd ? SHADOW_CROWD : b.skin ? SHADOW_SKINNED : SHADOW_STATIC);
+            Program& p = GetProgram("Lit", b.crowd  ? (b.rigid ? SHADOW_RIGID_CROWD : SHADOW_CROWD)
+                                           : b.skin ? SHADOW_SKINNED
+                                                    : SHADOW_STATIC);
             if (bound != &p) {
                 glUseProgram(p.id);
                 bound = &p;
@@ -809,6 +830,9 @@ void GlDevice::Render(const FrameParams& frame, const RenderBatcher& batches, Re
     // 1. The sun's depth for the shadows (a silhouette of the last frame left the test turned).
     glDepthFunc(GL_LEQUAL);
     if (frame.shadows && !batches.ShadowCasters().empty()) d.DrawShadows(batches);
+    // A software renderer starts rasterising the shadow map on its own threads while it goes on
+    // with the vertices of the frame.
+    if (d.settings.flushEvery) glFlush();
     glActiveTexture(GL_TEXTURE0 + SHADOW_UNIT);
     glBindTexture(GL_TEXTURE_2D, d.shadowDepth);
     glActiveTexture(GL_TEXTURE0);
@@ -829,8 +853,11 @@ void GlDevice::Render(const FrameParams& frame, const RenderBatcher& batches, Re
     glClearColor(frame.background.r, frame.background.g, frame.background.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
-    for (const Batch& b : batches.Opaque())
-        d.DrawBatch(b, false);
+    const int flushEvery = d.settings.flushEvery;
+    for (size_t i = 0; i < batches.Opaque().size(); ++i) {
+        d.DrawBatch(batches.Opaque()[i], false);
+        if (flushEvery && (i + 1) % static_cast<size_t>(flushEvery) == 0) glFlush();
+    }
     d.DrawSky();
     for (const Batch& b : batches.Transparent())
         d.DrawBatch(b, false);
@@ -917,7 +944,8 @@ std::string GlDevice::Describe() const {
     return std::string(version ? version : "?") + " on " + (renderer ? renderer : "?") + ", " +
            std::to_string(impl->samples) + "x multisampling, " + std::to_string(s.shadowMapSize) + " shadow map" +
            (s.oneTapShadows ? " (one tap)" : "") + (s.blobShadows ? ", discs under the characters" : "") +
-           (s.direct ? ", straight into the window" : "");
+           (s.vertexLight ? ", light per vertex" : "") + (s.blendMips ? "" : ", one mip level") +
+           (s.flushEvery ? ", handed over in parts" : "") + (s.direct ? ", straight into the window" : "");
 }
 
 int GlDevice::ShadowMapSize() const {

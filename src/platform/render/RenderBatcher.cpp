@@ -203,6 +203,7 @@ void RenderBatcher::EmitCrowds(bool shadowPass) {
         b.firstInstance = static_cast<int>(instances.size());
         b.instanceCount = 1;
         b.crowd = true;
+        b.rigid = !g.skinned;
         b.skinOffset = g.paletteOffset;
         b.receiveShadows = g.receiveShadows;
         instances.push_back(InstanceData{glm::mat4(1.0f), g.color, glm::vec4(0, 0, 1, 1)});

@@ -31,6 +31,7 @@ struct Batch {
     int boneCount = 0;
     int skinOffset = 0; // into Skins(), or for a crowd into CrowdPalette(): its first matrix
     bool crowd = false; // a crowd mesh, its bones read from CrowdPalette()
+    bool rigid = false; // a crowd of rigid meshes: one bone a vertex, its whole weight
     bool particles = false;
     bool receiveShadows = true;
     glm::vec4 clipRect{0, 0, -1, -1}; // overlay batches

@@ -16,6 +16,9 @@ RenderSettings RenderSettings::For(RenderQuality quality, const std::string& glR
         s.oneTapShadows = true;
         s.blobShadows = true;
         s.direct = window;
+        s.vertexLight = true;
+        s.blendMips = false;
+        s.flushEvery = LOW_FLUSH_EVERY;
         s.detailScale = LOW_DETAIL_SCALE;
     }
     return s;

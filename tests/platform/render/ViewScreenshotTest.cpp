@@ -3,9 +3,11 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/GameError.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/resources/Resources.h"
@@ -230,6 +232,51 @@ TEST_F(ViewScreenshotTest, ACrowdOfBoxesShowsEachBoxWhereItIsEveryFrame) {
                             "no box left behind where one was");
         }
     }
+}
+
+// The cheap look of a software renderer works out the light per vertex and reads one mip
+// level: a lit street of boxes under the sun, with a shadow and fog, must look the same as the
+// full look but for edges (the full look is multisampled).
+TEST_F(ViewScreenshotTest, TheCheapLookLightsShadowsAndFogsLikeTheFullLook) {
+    GameObject& sun = scene->CreateObject("Sun");
+    sun.GetTransform().SetEulerAngles({50, 30, 0});
+    Light& light = sun.AddComponent<Light>();
+    light.fogStart = 12;
+    light.fogEnd = 40;
+    auto lit = [](glm::vec4 color) {
+        auto m = std::make_shared<Material>();
+        m->shader = "Lit";
+        m->color = color;
+        return m;
+    };
+    camera->GetTransform().SetPosition({0, 4, 0});
+    camera->GetTransform().SetEulerAngles({20, 0, 0});
+    Box("Ground", {0, -1, 20}, {16, 0.2f, 60}, lit({0.8f, 0.8f, 0.8f, 1}));
+    Box("Tower", {1, 1.5f, 9}, {1.5f, 5, 1.5f}, lit({0.9f, 0.3f, 0.2f, 1}));
+    Box("FarHouse", {-3, 1, 32}, {3, 4, 3}, lit({0.2f, 0.4f, 0.9f, 1}));
+    auto image = [&] {
+        scene->Frame(1.0f / 60);
+        render->ReadPixels(rgb);
+        return rgb;
+    };
+    const std::vector<uint8_t> full = image();
+    scene->RemoveSystem(*render);
+    render = std::make_unique<RenderSystem>(W, H, RenderQuality::Low, false);
+    scene->AddSystem(*render);
+    ASSERT_NE(render->Describe().find("light per vertex"), std::string::npos) << render->Describe();
+    const std::vector<uint8_t> cheap = image();
+    light.shadows = false;
+    const std::vector<uint8_t> unshadowed = image();
+
+    auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int by) {
+        int n = 0;
+        for (size_t i = 0; i + 2 < a.size(); i += 3)
+            n += std::abs(a[i] - b[i]) > by || std::abs(a[i + 1] - b[i + 1]) > by || std::abs(a[i + 2] - b[i + 2]) > by;
+        return n;
+    };
+    const int pixels = W * H;
+    EXPECT_GT(differing(cheap, unshadowed, 20), pixels / 100) << "the tower shadows the ground in the cheap look";
+    EXPECT_LT(differing(full, cheap, 24), pixels / 25) << "the cheap look differs from the full look";
 }
 
 // The program itself, as the tools run it.
