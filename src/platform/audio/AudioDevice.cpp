@@ -22,6 +22,12 @@ ALCdevice* Dev(void* d) {
     return static_cast<ALCdevice*>(d);
 }
 
+#ifndef __EMSCRIPTEN__
+// No voice feeds an effect (no reverb, no echo): without the sends every voice OpenAL sets up
+// beforehand is smaller, about 0.7 MiB less in all. The mix is the same.
+#define NO_SENDS ALC_MAX_AUXILIARY_SENDS, 0
+#endif
+
 ALenum FormatOf(int channels) {
     return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
 }
@@ -44,7 +50,7 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenSpeakers() {
     const ALCint* attributes = nullptr;
 #else
     // The device's own limiter keeps a loud moment from clipping on the speakers.
-    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, NO_SENDS, 0};
 #endif
     if (d->device && d->MakeContext(attributes)) d->kind = Kind::Speakers;
     return d;
@@ -56,7 +62,12 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenNull() {
     setenv("ALSOFT_DRIVERS", "null", 0);
     std::unique_ptr<AudioDevice> d(new AudioDevice());
     d->device = alcOpenDevice(nullptr);
-    if (d->device && d->MakeContext(nullptr)) d->kind = Kind::Null;
+#ifdef __EMSCRIPTEN__
+    const ALCint* attributes = nullptr;
+#else
+    const ALCint attributes[] = {NO_SENDS, 0};
+#endif
+    if (d->device && d->MakeContext(attributes)) d->kind = Kind::Null;
     return d;
 }
 
@@ -76,7 +87,7 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(int sampleRate, int chann
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT,
                                  ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, sampleRate,
                                  // The wave file has the audio system's own limiter instead.
-                                 ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+                                 ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, NO_SENDS, 0};
     if (!d->device || !d->MakeContext(attributes))
         throw InvalidOperationError("OpenAL could not open a loopback device for the wave file");
     d->kind = Kind::Loopback;

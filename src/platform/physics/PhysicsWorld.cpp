@@ -33,6 +33,16 @@ constexpr int BROADPHASE_GROUP = 1;
 constexpr int BROADPHASE_MASK = -1;
 constexpr int LAYER_COUNT = 32;
 constexpr int SOLVER_ITERATIONS = 6;
+// Touching pairs (and their collision algorithms) kept in Bullet's pools, filled up front. The
+// densest street has about 350 at most; past the pools Bullet takes more from the heap.
+constexpr int CONTACT_POOL = 1024;
+
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = CONTACT_POOL;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = CONTACT_POOL;
+    return info;
+}
 
 struct Pose {
     glm::vec3 position{0.0f};
@@ -260,7 +270,7 @@ protected:
 // --- the world's state ----------------------------------------------------------------------
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     RoundedBoxContactAlgorithm::Registration roundedBoxes; // outlives the dispatcher that points to it
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;

@@ -17,6 +17,10 @@ bool SameLook(const CrowdBuilder::Group& g, const DrawItem& d) {
 int BoneCount(const DrawItem& d) {
     return d.skin ? d.boneCount : 1;
 }
+
+template <typename T> void FreeBuffer(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+}
 } // namespace
 
 CrowdBuilder::CrowdBuilder() = default;
@@ -69,6 +73,21 @@ void CrowdBuilder::Finish() {
                kept.end());
 }
 
+void CrowdBuilder::ReleaseDrawnVertices() {
+    for (auto& k : kept) {
+        if (k->unused > 0 || k->released) continue;
+        Mesh& m = *k->group.mesh;
+        FreeBuffer(m.positions);
+        FreeBuffer(m.normals);
+        FreeBuffer(m.uvs);
+        FreeBuffer(m.colors);
+        FreeBuffer(m.indices);
+        FreeBuffer(m.boneIndices);
+        FreeBuffer(m.boneWeights);
+        k->released = true;
+    }
+}
+
 bool CrowdBuilder::Match(Kept& k) {
     k.nowByKey.resize(k.now.size());
     for (size_t i = 0; i < k.now.size(); ++i)
@@ -102,6 +121,7 @@ bool CrowdBuilder::Match(Kept& k) {
 
 void CrowdBuilder::Build(Kept& k) {
     ++builds;
+    k.released = false;
     k.built.clear();
     for (size_t i = 0; i < k.now.size(); ++i) {
         const Candidate& c = k.now[i];
@@ -115,6 +135,12 @@ void CrowdBuilder::Build(Kept& k) {
                      [&](int a, int b) { return k.built[a].key < k.built[b].key; });
     Mesh& m = *k.group.mesh;
     m.Clear();
+    size_t vertices = 0, indices = 0;
+    for (const Member& member : k.built) {
+        vertices += k.now[member.candidate].item->mesh->VertexCount();
+        indices += k.now[member.candidate].item->mesh->indices.size();
+    }
+    m.Reserve(vertices, indices);
     int bones = 0;
     for (const Member& member : k.built) {
         const DrawItem& d = *k.now[member.candidate].item;
@@ -133,8 +159,9 @@ void CrowdBuilder::Collect(bool skinned) {
             k->unused = std::min(k->unused + 1, UNUSED_FRAMES_KEPT + 1);
             continue;
         }
+        const bool returned = k->unused > 0;
         k->unused = 0;
-        if (Match(*k)) Build(*k);
+        if (Match(*k) || (k->released && returned)) Build(*k);
         k->group.paletteOffset = static_cast<int>(palette.size());
         k->group.members = static_cast<int>(k->built.size());
         for (const Member& m : k->built) {

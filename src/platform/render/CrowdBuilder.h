@@ -11,7 +11,9 @@
 // mesh. A rebuild takes in what is near the view too, so that the next few things coming into
 // view are already there; a member that is gone gets zero matrices (its triangles collapse to
 // a point and draw nothing) until the next rebuild. A steady frame only rewrites the palette.
-// No GL here.
+//
+// Once the GPU holds a frame's crowd meshes, ReleaseDrawnVertices frees their CPU vertices:
+// nothing reads them again, as a rebuild lays the members end to end anew. No GL here.
 #include "platform/render/DrawList.h"
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -51,6 +53,10 @@ public:
     const std::vector<glm::mat4>& Palette() const { return palette; }
     // Crowd meshes built since the start.
     int64_t BuildCount() const { return builds; }
+    // Called once the GPU has taken this frame's crowds: frees each one's vertices and indices,
+    // keeping its version and bounds, so that the GPU copy goes on being drawn. A crowd that
+    // comes back after a frame undrawn is rebuilt, as the GPU may have let its copy go.
+    void ReleaseDrawnVertices();
 
     // The queue of ordinary opaque geometry, the only one crowds are drawn in.
     static constexpr int GEOMETRY_QUEUE = 2000;
@@ -81,6 +87,7 @@ private:
         std::vector<Candidate> now;  // this frame's items, in listing order
         std::vector<int> nowByKey;   // indices into now, by key
         int unused = 0;              // frames since a pass last drew it
+        bool released = false;       // the mesh's vertices are freed: only the GPU holds them
     };
     Kept& KeptFor(const DrawItem& item);
     // Finds this frame's item of every member; true when the mesh must be rebuilt.

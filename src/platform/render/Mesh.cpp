@@ -70,6 +70,17 @@ void Mesh::Clear() {
     MarkChanged();
 }
 
+void Mesh::Reserve(size_t moreVertices, size_t moreIndices) {
+    const size_t v = positions.size() + moreVertices;
+    positions.reserve(v);
+    normals.reserve(v);
+    uvs.reserve(v);
+    colors.reserve(v);
+    boneIndices.reserve(v);
+    boneWeights.reserve(v);
+    indices.reserve(indices.size() + moreIndices);
+}
+
 void Mesh::AppendSkinned(const Mesh& s, const glm::vec4& tint, int boneOffset, bool rigid) {
     const size_t n = s.positions.size();
     const uint32_t base = static_cast<uint32_t>(positions.size());

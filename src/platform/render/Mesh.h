@@ -58,6 +58,9 @@ public:
     void RecalculateNormals();
     // Empties the mesh but keeps the buffers' capacity, so rebuilding allocates nothing.
     void Clear();
+    // Room for this many more vertices and indices: appending pieces whose sizes are known
+    // grows each buffer once, to the size it needs, instead of by doubling.
+    void Reserve(size_t moreVertices, size_t moreIndices);
     // Adds `piece`'s vertices and triangles after this mesh's own: its vertex colours (clamped)
     // times `tint`, its bones moved up by `boneOffset` (`rigid`: every vertex follows that bone
     // alone). What the piece lacks takes the value the renderer would use for it, and a piece

@@ -64,6 +64,8 @@ public:
     // The crowds' bone matrices, each crowd's members one after another.
     const std::vector<glm::mat4>& CrowdPalette() const { return crowd.Palette(); }
     const CrowdBuilder& Crowd() const { return crowd; }
+    // Once the device has drawn this frame: the crowds' CPU vertices are let go.
+    void ReleaseCrowdVertices() { crowd.ReleaseDrawnVertices(); }
     static constexpr int SKIN_ALIGN = 4; // 256 bytes, the widest uniform-buffer offset alignment
     int CulledCount() const { return culled; }
 

@@ -165,6 +165,8 @@ void RenderSystem::Render(Scene& scene) {
     }
     batcher.AddOverlay(overlayList, BuiltinMaterials::Sprite());
     device->Render(frame, batcher, stats);
+    // The device holds this frame's crowd meshes now; their CPU copies are rebuilt when needed.
+    batcher.ReleaseCrowdVertices();
 }
 
 void RenderSystem::SetWindowSize(int drawableWidth, int drawableHeight) {

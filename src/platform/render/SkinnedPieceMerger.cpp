@@ -152,6 +152,12 @@ void SkinnedPieceMerger::Build(Joined& j, const std::vector<DrawItem>& items) {
     Mesh& m = *j.mesh;
     m.Clear();
     j.pieces.clear();
+    size_t vertices = 0, indices = 0;
+    for (size_t index : run) {
+        vertices += items[index].mesh->VertexCount();
+        indices += items[index].mesh->indices.size();
+    }
+    m.Reserve(vertices, indices);
     for (size_t index : run) {
         const DrawItem& d = items[index];
         const glm::vec4 tint = Tint(d);

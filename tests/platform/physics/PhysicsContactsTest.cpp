@@ -42,6 +42,23 @@ TEST(PhysicsContacts, DroppedBodyBeginsOneContactAndEndsItWhenLiftedOff) {
     EXPECT_EQ(t.world.TouchingPairCount(), 0);
 }
 
+TEST(PhysicsContacts, MoreTouchingPairsThanThePoolsHoldAllRestAndAreReported) {
+    // Past the pools of touching pairs the world takes more from the heap: a crowd of balls on
+    // the ground well beyond them lands as one ball alone would.
+    PhysicsTestScene t;
+    t.Box("Ground", {0, -0.5f, 0}, {80, 1, 80});
+    constexpr int SIDE = 36; // 1,296 pairs, past the pools' 1,024
+    std::vector<GameObject*> balls;
+    for (int x = 0; x < SIDE; ++x)
+        for (int z = 0; z < SIDE; ++z)
+            balls.push_back(&t.Ball("Ball", {x * 2.0f - SIDE, 0.55f, z * 2.0f - SIDE}));
+
+    t.Step(30);
+    EXPECT_EQ(t.world.TouchingPairCount(), SIDE * SIDE);
+    for (GameObject* ball : balls)
+        ASSERT_NEAR(ball->GetTransform().GetPosition().y, 0.5f, 0.02f);
+}
+
 TEST(PhysicsContacts, BodyCrossingATriggerEntersThenLeavesOnceAndIsNotPushed) {
     PhysicsTestScene t;
     t.Listen(t.Box("Gate", {0, 0, 5}, {4, 4, 1}, 0, true));

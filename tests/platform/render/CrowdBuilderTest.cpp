@@ -67,7 +67,8 @@ protected:
         return out;
     }
     // Where the crowd's vertices land, moved by their bones in the crowd's palette.
-    std::vector<glm::vec3> Placed(const Batch& crowd) const {
+    std::vector<glm::vec3> Placed(const Batch& crowd) const { return Placed(crowd, batcher); }
+    static std::vector<glm::vec3> Placed(const Batch& crowd, const RenderBatcher& batcher) {
         std::vector<glm::vec3> out;
         const Mesh& m = *crowd.mesh;
         for (size_t i = 0; i < m.positions.size(); ++i) {
@@ -202,6 +203,54 @@ TEST_F(CrowdBuilderTest, OnlyWhatTheCrowdLacksRebuildsItAndWhatIsGoneDrawsNothin
         } else if (!c.rebuilds) {
             EXPECT_EQ(fresh.CrowdPalette()[slot], glm::translate(glm::mat4(1.0f), c.to)) << c.name;
         }
+    }
+}
+
+// Once the device holds the frame's crowds their CPU vertices are freed: steady frames go on
+// drawing the device's copy, and a crowd coming back after a frame undrawn is built again in
+// full (the device may have let its copy go), which it is not while its vertices are kept.
+TEST_F(CrowdBuilderTest, ReleasedCrowdsKeepTheirVersionAndAreRebuiltWhenTheyComeBack) {
+    for (const bool release : {false, true}) {
+        RenderBatcher fresh;
+        std::vector<glm::mat4> skins[2];
+        std::vector<DrawItem> items;
+        auto frame = [&](bool boxesListed, bool released) {
+            items = {Character(skins[0], {-1, 0, 10}, 0, 0), Character(skins[1], {1, 0, 10}, 0.2f, 1)};
+            if (boxesListed)
+                for (int i = 0; i < 3; ++i)
+                    items.push_back(Rigid(paint, {i - 1.0f, -3, 20}, 10 + i));
+            fresh.Build(items, view, false);
+            if (released) fresh.ReleaseCrowdVertices();
+        };
+        auto crowdOf = [&](const Material& m) -> const Batch& {
+            for (const Batch& b : fresh.Opaque())
+                if (b.crowd && b.material == &m) return b;
+            ADD_FAILURE() << "no crowd of " << m.name;
+            return fresh.Opaque().at(0);
+        };
+        frame(true, release);
+        const Mesh& boxes = *crowdOf(paint).mesh;
+        const uint64_t version = boxes.Version(), peopleVersion = crowdOf(stone).mesh->Version();
+        const int64_t builds = fresh.Crowd().BuildCount();
+        // Built to its size (no slack), or freed.
+        EXPECT_EQ(boxes.positions.capacity(), release ? 0u : 3 * box.VertexCount());
+        EXPECT_EQ(boxes.indices.capacity(), release ? 0u : 3 * box.indices.size());
+        EXPECT_EQ(crowdOf(stone).mesh->positions.capacity(), release ? 0u : 2 * body.VertexCount());
+
+        frame(true, release); // a steady frame: the device's copies are drawn
+        EXPECT_EQ(fresh.Crowd().BuildCount(), builds) << release;
+        EXPECT_EQ(crowdOf(paint).mesh->Version(), version) << "nothing to upload again";
+
+        frame(false, release); // the boxes leave the list for a frame and come back
+        frame(true, false);
+        EXPECT_EQ(fresh.Crowd().BuildCount(), builds + (release ? 1 : 0)) << release;
+        EXPECT_EQ(crowdOf(stone).mesh->Version(), peopleVersion) << "the characters, drawn all along, are kept";
+        std::vector<glm::vec3> want;
+        for (size_t i = 2; i < items.size(); ++i) {
+            const std::vector<glm::vec3> alone = Alone(items[i]);
+            want.insert(want.end(), alone.begin(), alone.end());
+        }
+        ExpectSame(Placed(crowdOf(paint), fresh), want, "the boxes' crowd");
     }
 }
 
