@@ -3,11 +3,13 @@
 #include "world/props/HexagonField.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderBatcher.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
 #include "platform/scene/Scene.h"
 #include "support/TestGame.h"
 #include "world/props/HexagonController.h"
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -55,6 +57,27 @@ protected:
         return out;
     }
     void Frame() { scene.Frame(1.0f / 60.0f); }
+    // This frame's draws of every renderer, batched as the game draws them, seen from high above
+    // the field in the sun's box.
+    const RenderBatcher& Batch() {
+        items.Clear();
+        for (Renderer* r : Renderer::In(scene)) {
+            if (!r->IsActiveAndEnabled()) continue;
+            const size_t first = items.Items().size();
+            r->CollectDraws(items);
+            for (size_t k = first; k < items.Items().size(); ++k)
+                items.Items()[k].owner = r;
+        }
+        FrameView view;
+        view.viewProj = glm::perspectiveLH_NO(glm::radians(60.0f), 0.5625f, 0.3f, 500.0f) *
+                        glm::lookAtLH(glm::vec3(0, 40, -1), glm::vec3(0), glm::vec3(0, 1, 0));
+        view.cameraPosition = {0, 40, -1};
+        view.cameraForward = glm::normalize(glm::vec3(0, -40, 1));
+        view.shadowViewProj = glm::orthoLH_NO(-100.0f, 100.0f, -100.0f, 100.0f, 0.1f, 200.0f) *
+                              glm::lookAtLH(glm::vec3(0, 100, 0), glm::vec3(0), glm::vec3(0, 0, 1));
+        batcher.Build(items.Items(), view, true);
+        return batcher;
+    }
     void Run(double seconds) {
         const double end = scene.Clock().time + seconds - 1e-6;
         while (scene.Clock().time < end)
@@ -76,6 +99,8 @@ protected:
     static constexpr float PADDING = 0.1f;
     static constexpr float FRAME = 1.0f / 60;
 
+    DrawList items;
+    RenderBatcher batcher;
     GameWorld world{test_support::SceneWithTweens(5)};
     Scene& scene = world.GetScene();
 };
@@ -126,30 +151,96 @@ TEST_F(HexagonFieldTest, ASizeOfZeroOrLessBuildsNothing) {
     EXPECT_EQ(scene.ErrorCount(), 0);
 }
 
-TEST_F(HexagonFieldTest, EveryTileColoursItsOwnMaterials) {
-    HexagonField& field = MakeField(2);
-    const auto shared = Resources::Instance().Load<Material>("Materials/Props/HexagonBase");
-    const glm::vec4 designed = shared->color;
+TEST_F(HexagonFieldTest, TilesAtRestShareTheFieldsColouredPairAndATouchedTileWearsItsOwnUntilItsColoursAreBack) {
+    HexagonField& field = MakeField(2, 0.5f, true, 2);
+    HexagonField& other = MakeField(1);
+    other.baseColor = TOUCHED;
+    const auto designed = Resources::Instance().Load<Material>("Materials/Props/HexagonBase");
+    const glm::vec4 designedColor = designed->color;
     Frame();
     const auto tiles = Tiles(field);
     ASSERT_EQ(tiles.size(), 4u);
+    const auto& first = tiles[0]->GetGameObject().GetComponent<MeshRenderer>()->sharedMaterials;
+    ASSERT_EQ(first.size(), 2u);
+    const std::shared_ptr<Material> restingBase = first[0], restingOutline = first[1];
     for (HexagonController* t : tiles) {
         const auto& materials = t->GetGameObject().GetComponent<MeshRenderer>()->sharedMaterials;
-        ASSERT_EQ(materials.size(), 2u);
-        EXPECT_EQ(materials[0], t->baseRenderer);
-        EXPECT_EQ(materials[1], t->outlineRenderer);
-        ExpectColor(t->baseRenderer->color, BASE);
-        ExpectColor(t->outlineRenderer->color, OUTLINE);
-        EXPECT_FALSE(t->isTouched);
+        EXPECT_EQ(materials[0], restingBase);
+        EXPECT_EQ(materials[1], restingOutline);
+        EXPECT_EQ(t->baseRenderer, restingBase);
+        EXPECT_EQ(t->outlineRenderer, restingOutline);
     }
-    EXPECT_NE(tiles[0]->baseRenderer, tiles[1]->baseRenderer);
-    EXPECT_NE(tiles[0]->outlineRenderer, tiles[1]->outlineRenderer);
-    EXPECT_EQ(shared->color, designed);
-    // Touching one tile changes no other.
+    ExpectColor(restingBase->color, BASE);
+    ExpectColor(restingOutline->color, OUTLINE);
+    // The designed material is never coloured, and a field of other colours has a pair of its own.
+    EXPECT_NE(restingBase, designed);
+    EXPECT_EQ(designed->color, designedColor);
+    const HexagonController& lone = *Tiles(other).at(0);
+    EXPECT_NE(lone.baseRenderer, restingBase);
+    ExpectColor(lone.baseRenderer->color, TOUCHED);
+
+    // Touched, a tile tweens copies of its own; the others keep the resting pair and its colours.
     tiles[0]->HexagonTouched();
-    Run(0.6);
-    ExpectColor(tiles[1]->baseRenderer->color, BASE);
-    ExpectColor(tiles[1]->outlineRenderer->color, OUTLINE);
+    const auto& touched = tiles[0]->GetGameObject().GetComponent<MeshRenderer>()->sharedMaterials;
+    EXPECT_NE(touched[0], restingBase);
+    EXPECT_NE(touched[1], restingOutline);
+    EXPECT_EQ(touched[0], tiles[0]->baseRenderer);
+    EXPECT_EQ(touched[1], tiles[0]->outlineRenderer);
+    ExpectColor(tiles[0]->baseRenderer->color, BASE); // no jump at the touch
+    Run(0.5 + FRAME);                                 // decayed; the way back has begun
+    ExpectColor(tiles[0]->outlineRenderer->color, BASE, 0.05f);
+    ExpectColor(tiles[0]->baseRenderer->color, TOUCHED, 0.05f);
+    ExpectColor(restingBase->color, BASE);
+    ExpectColor(restingOutline->color, OUTLINE);
+    EXPECT_EQ(tiles[1]->baseRenderer, restingBase);
+    // Its colours back, it wears the resting pair again, and a second touch tweens its copies anew.
+    Run(1.0);
+    ASSERT_FALSE(tiles[0]->isTouched);
+    EXPECT_EQ(touched[0], restingBase);
+    EXPECT_EQ(touched[1], restingOutline);
+    EXPECT_EQ(tiles[0]->baseRenderer, restingBase);
+    tiles[0]->HexagonTouched();
+    EXPECT_NE(touched[0], restingBase);
+    ExpectColor(tiles[0]->baseRenderer->color, BASE);
+    ExpectColor(tiles[0]->outlineRenderer->color, OUTLINE);
+    Run(0.25);
+    EXPECT_GT(tiles[0]->baseRenderer->color.r, BASE.r + 0.05f);
+    ExpectColor(restingBase->color, BASE);
+    EXPECT_EQ(scene.ErrorCount(), 0);
+}
+
+TEST_F(HexagonFieldTest, AFieldAtRestIsOneDrawInEachPassAndATouchedTileAddsFewUntilItIsBack) {
+    HexagonField& field = MakeField(6, 0.5f, true, 1);
+    Frame();
+    const auto tiles = Tiles(field);
+    ASSERT_EQ(tiles.size(), 36u);
+    struct Passes {
+        size_t opaque, transparent, shadow;
+    };
+    const auto passes = [&] {
+        const RenderBatcher& b = Batch();
+        return Passes{b.Opaque().size(), b.Transparent().size(), b.ShadowCasters().size()};
+    };
+    const Passes rest = passes();
+    EXPECT_EQ(rest.opaque, 1u);      // the bases, one crowd
+    EXPECT_EQ(rest.transparent, 1u); // the outlines, one instanced draw
+    EXPECT_LE(rest.shadow, 1u);
+    // Two tiles touched at once, as the thief crosses: a few draws more, never one a tile of the field.
+    tiles[14]->HexagonTouched();
+    tiles[15]->HexagonTouched();
+    for (double t : {0.0, 0.3, 1.0}) {
+        Run(t);
+        const Passes touched = passes();
+        EXPECT_LE(touched.opaque + touched.transparent + touched.shadow,
+                  rest.opaque + rest.transparent + rest.shadow + 8)
+            << t << " s after the touch";
+    }
+    Run(0.6); // colours back on both, still sunk
+    ASSERT_FALSE(tiles[14]->isTouched);
+    const Passes back = passes();
+    EXPECT_EQ(back.opaque, rest.opaque);
+    EXPECT_EQ(back.transparent, rest.transparent);
+    EXPECT_EQ(back.shadow, rest.shadow);
 }
 
 TEST_F(HexagonFieldTest, WithoutRegenerationATouchedTileDecaysCollapsesAndStaysDown) {

@@ -9,15 +9,13 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-// The renderer's own copy of the material in `slot`, made once and kept in that slot.
-std::shared_ptr<Material> OwnMaterial(Renderer& renderer, size_t slot) {
-    if (slot == 0) return renderer.GetMaterial();
-    auto& materials = renderer.sharedMaterials;
+// A copy of the renderer's material in `slot`.
+std::shared_ptr<Material> CopyOfMaterial(const Renderer& renderer, size_t slot) {
+    const auto& materials = renderer.sharedMaterials;
     if (slot >= materials.size() || !materials[slot])
         throw NullReferenceError("\"" + renderer.GetGameObject().name + "\" has no material " + std::to_string(slot) +
                                  " to colour");
-    materials[slot] = materials[slot]->Instance();
-    return materials[slot];
+    return materials[slot]->Instance();
 }
 } // namespace
 
@@ -30,7 +28,7 @@ void HexagonController::TraceState(const char* state) const {
 
 void HexagonController::SetHexagon(const glm::vec4& setBaseColor, const glm::vec4& setOutlineColor,
                                    const glm::vec4& setTouchedColor, float setHexagonDecayTime, bool setIsRegenerating,
-                                   float setRegenTime, const glm::vec3& setBaseScale) {
+                                   float setRegenTime, const glm::vec3& setBaseScale, RestingMaterials* resting) {
     // 1. Colours, times and the regeneration flag.
     baseColor = setBaseColor;
     outlineColor = setOutlineColor;
@@ -45,18 +43,41 @@ void HexagonController::SetHexagon(const glm::vec4& setBaseColor, const glm::vec
     baseScale = setBaseScale;
     baseHeight = tile.GetPosition().y;
 
-    // 3. Colour the tile's own materials.
+    // 3. Colour the materials, made by the first tile of the field that shares them.
     Renderer& renderer = *Ref<Renderer>(GetGameObject().GetComponent<Renderer>());
-    baseRenderer = OwnMaterial(renderer, 0);
-    outlineRenderer = OwnMaterial(renderer, 1);
-    baseRenderer->color = baseColor;
-    outlineRenderer->color = outlineColor;
+    RestingMaterials alone;
+    RestingMaterials& look = resting ? *resting : alone;
+    if (!look.base || look.base->color != baseColor || look.outline->color != outlineColor) {
+        look.base = CopyOfMaterial(renderer, 0);
+        look.outline = CopyOfMaterial(renderer, 1);
+        look.base->color = baseColor;
+        look.outline->color = outlineColor;
+    }
+    restingMaterials = look;
+    Wear(look.base, look.outline);
+}
+
+void HexagonController::Wear(const std::shared_ptr<Material>& base, const std::shared_ptr<Material>& outline) {
+    Renderer& renderer = *Ref<Renderer>(GetGameObject().GetComponent<Renderer>());
+    renderer.SetSharedMaterial(base);
+    renderer.sharedMaterials.at(1) = outline;
+    baseRenderer = base;
+    outlineRenderer = outline;
 }
 
 void HexagonController::HexagonTouched() {
     if (isTouched) return;
     isTouched = true;
     TraceState("touched");
+    // The tweens colour the tile's own copies of what it wears at rest.
+    if (!ownMaterials.base) {
+        ownMaterials.base = restingMaterials.base->Instance();
+        ownMaterials.outline = restingMaterials.outline->Instance();
+    } else {
+        *ownMaterials.base = *restingMaterials.base;
+        *ownMaterials.outline = *restingMaterials.outline;
+    }
+    Wear(ownMaterials.base, ownMaterials.outline);
     Ref<HexagonController> self(this);
     Tweens::Color(outlineRenderer, baseColor, hexagonDecayTime);
     Tweens::Color(baseRenderer, touchedColor, hexagonDecayTime).OnComplete([self] {
@@ -73,11 +94,15 @@ void HexagonController::Collapse() {
     if (!isRegenerating) return;
 
     // Made after the grey tween, the way back to the base colour runs after it in every update
-    // and wins: a regenerating tile gets its colours back while it sinks.
+    // and wins: a regenerating tile gets its colours back while it sinks. Back in them (every
+    // colour tween of the touch ends in this update, the outline's and the grey one before this
+    // one), it wears the resting materials again.
     Ref<HexagonController> self(this);
     Tweens::Color(outlineRenderer, outlineColor, COLLAPSE_SECONDS);
     Tweens::Color(baseRenderer, baseColor, COLLAPSE_SECONDS).OnComplete([self] {
-        if (self) self->isTouched = false;
+        if (!self) return;
+        self->isTouched = false;
+        self->Wear(self->restingMaterials.base, self->restingMaterials.outline);
     });
     // Back to the resting height, not to where this collapse began: a tile touched again while
     // still sunk would otherwise come back up only as far as the sunk height.

@@ -65,6 +65,7 @@ void HexagonField::Start() {
 
     // 4 and 5. The tiles, row by row, centred on the world origin (not on the field's position).
     const glm::vec3 scale{hexagonSize, hexagonHeight, hexagonSize};
+    HexagonController::RestingMaterials resting; // one pair for every tile at rest
     for (int r = 0; r < fieldSize; ++r) {
         for (int c = 0; c < fieldSize; ++c) {
             glm::vec3 position{columnPitch * (c - centre), -outerSize.y * 0.5f, rowPitch * (r - centre)};
@@ -72,7 +73,7 @@ void HexagonField::Start() {
             GameObject& hexagon = GetScene().Instantiate(*hexagonPrefab, position, tile.rotation, &GetTransform());
             Ref<HexagonController> controller(hexagon.GetComponent<HexagonController>());
             controller->SetHexagon(baseColor, outlineColor, touchedColor, hexagonDecayTime, isRegenerating, regenTime,
-                                   scale);
+                                   scale, &resting);
         }
     }
 }

@@ -2,9 +2,9 @@
 // A square patch of hexagonal floor tiles in offset rows, built when the field starts: fieldSize
 // rows of fieldSize tiles, every odd row shifted by half a tile, the whole grid centred on the
 // world origin with the tiles' tops at y = 0. Each tile's HexagonController gets the field's
-// colours and timings. The tile template carries the controller, a renderer with the base and
-// outline materials (slots 0 and 1), and a child "InnerSize" whose renderer's depth sets the row
-// step. Fields are placed in level templates; no code creates one.
+// colours and timings, and the resting tiles share one pair of materials. The tile template carries the controller, a
+// renderer with the base and outline materials (slots 0 and 1), and a child "InnerSize" whose renderer's depth sets the
+// row step. Fields are placed in level templates; no code creates one.
 #include "core/MorvikBehaviour.h"
 #include "platform/render/Mesh.h"
 #include "platform/scene/FieldVisitor.h"
