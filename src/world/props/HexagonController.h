@@ -55,9 +55,9 @@ private:
     void Collapse();
     // Puts the pair on the renderer's slots 0 and 1.
     void Wear(const std::shared_ptr<Material>& base, const std::shared_ptr<Material>& outline);
+    // The trace's `hex` event: a tile touched, sinking, or back at rest.
+    void TraceState(const char* state) const;
 
     RestingMaterials restingMaterials;
     RestingMaterials ownMaterials; // made on the first touch, kept for the next ones
-    // The trace's `hex` event: a tile touched, sinking, or back at rest.
-    void TraceState(const char* state) const;
 };
