@@ -265,12 +265,12 @@ void AudioDevice::FeedStreams() {
 }
 
 void AudioDevice::EndStream(uint32_t voice) {
-    auto it = std::find_if(streams.begin(), streams.end(), [voice](const auto& s) { return s->voice == voice; });
-    if (it == streams.end()) return;
+    Stream* s = StreamOf(voice);
+    if (!s) return;
     alSourceStop(voice);
     alSourcei(voice, AL_BUFFER, 0);
-    alDeleteBuffers(STREAM_BUFFERS, (*it)->buffers.data());
-    streams.erase(it);
+    alDeleteBuffers(STREAM_BUFFERS, s->buffers.data());
+    std::erase_if(streams, [s](const auto& held) { return held.get() == s; });
 }
 
 void AudioDevice::SetGain(uint32_t voice, float gain) {
