@@ -9,6 +9,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/resources/Template.h"
+#include "support/Pedestrians.h"
 #include "support/TestGame.h"
 #include <cmath>
 #include <gtest/gtest.h>
@@ -23,9 +24,7 @@ protected:
         return *o.GetComponent<CharacterCustomization>();
     }
     CharacterCustomization& Pedestrian(int preset) {
-        CharacterCustomization& kit = Spawn("Characters/Prefabs/Pedestrian");
-        kit.SelectPreset(preset);
-        return kit;
+        return test_support::Pedestrian(scene, preset, test_support::Dress::AsThePreset);
     }
     static Mesh Baked(const SkinnedMeshRenderer& r) {
         Mesh m;
@@ -163,14 +162,11 @@ TEST_F(CharacterKitTest, HeightAndHeadSizeScaleTheSkeleton) {
 TEST_F(CharacterKitTest, TheSameSeedDressesTheSameCrowd) {
     auto dress = [](uint64_t seed) {
         Scene s(seed);
-        GameObject& o = s.Instantiate(*Template::Load("Characters/Prefabs/Pedestrian"));
-        auto* kit = o.GetComponent<CharacterCustomization>();
         std::string look;
         for (int preset : {0, 1, 0, 1}) {
-            kit->SelectPreset(preset);
-            kit->Randomize();
+            const CharacterCustomization& kit = test_support::Pedestrian(s, preset);
             for (int k = 0; k < CHARACTER_ELEMENT_COUNT; ++k)
-                look += kit->GetElementStyle(static_cast<CharacterElement>(k)) + ",";
+                look += kit.GetElementStyle(static_cast<CharacterElement>(k)) + ",";
         }
         return look;
     };

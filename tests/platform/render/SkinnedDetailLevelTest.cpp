@@ -10,7 +10,7 @@
 #include "platform/render/RenderQuality.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/SkinnedPieceMerger.h"
-#include "platform/resources/Template.h"
+#include "support/Pedestrians.h"
 #include "support/TestGame.h"
 #include <cmath>
 #include <gtest/gtest.h>
@@ -82,10 +82,7 @@ TEST(SkinnedDetailLevel, APersonWalkingAlongAThresholdDoesNotFlipBetweenLevels) 
 class SkinnedDetailLevelTest : public ::testing::Test {
 protected:
     CharacterCustomization& Pedestrian(int preset) {
-        GameObject& o = scene.Instantiate(*Template::Load("Characters/Prefabs/Pedestrian"));
-        auto& kit = *o.GetComponent<CharacterCustomization>();
-        kit.SelectPreset(preset);
-        kit.Randomize();
+        CharacterCustomization& kit = test_support::Pedestrian(scene, preset);
         kit.SetBlendShapeValue(KitBlendShape::Fat, 40); // blended on the CPU before drawing
         return kit;
     }

@@ -10,7 +10,7 @@
 #include "platform/render/RenderBatcher.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Texture.h"
-#include "platform/resources/Template.h"
+#include "support/Pedestrians.h"
 #include "support/TestGame.h"
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
@@ -27,13 +27,7 @@ std::vector<const DrawItem*> Drawn(const std::vector<DrawItem>& items) {
 
 class SkinnedPieceMergerTest : public ::testing::Test {
 protected:
-    CharacterCustomization& Pedestrian(int preset) {
-        GameObject& o = scene.Instantiate(*Template::Load("Characters/Prefabs/Pedestrian"));
-        auto& kit = *o.GetComponent<CharacterCustomization>();
-        kit.SelectPreset(preset);
-        kit.Randomize();
-        return kit;
-    }
+    CharacterCustomization& Pedestrian(int preset) { return test_support::Pedestrian(scene, preset); }
     // What the drawing system collects from a character this frame.
     static std::vector<DrawItem> Collect(CharacterCustomization& kit) {
         std::vector<SkinnedMeshRenderer*> renderers;
