@@ -24,7 +24,7 @@ void GameObject::SetActive(bool value) {
     if (activeSelf == value) return;
     activeSelf = value;
     ForgetActiveStates();
-    if (transform.LayoutWatched()) Transform::CountLayoutChange();
+    if (transform.LayoutWatched()) scene.CountLayoutChange();
     scene.RefreshActiveState(*this);
 }
 

@@ -64,7 +64,7 @@ GameObject& Scene::Instantiate(const Instantiable& t, const glm::vec3& position,
 }
 
 void Scene::MarkSubtreeDestroyed(GameObject& object) {
-    if (object.GetTransform().LayoutWatched()) Transform::CountLayoutChange();
+    if (object.GetTransform().LayoutWatched()) CountLayoutChange();
     for (auto& c : object.components)
         c->MarkDestroyed();
     object.MarkDestroyed();

@@ -100,6 +100,11 @@ public:
     // also reported as an error); a run that meets one stops.
     int RefusedValueCount() const { return refusedValues; }
     void CountRefusedValue() { ++refusedValues; }
+    // Changes to what this scene's canvases lay out (see Transform::WatchLayout): a canvas
+    // lays out again when the count has moved since its last pass. Each scene counts its
+    // own, so a menu in one scene never makes another scene's canvas lay out.
+    uint64_t LayoutChanges() const { return layoutChanges; }
+    void CountLayoutChange() { ++layoutChanges; }
 
     // Runs the behaviour's Start now if it has not run yet (before its first hook of any kind).
     void EnsureStarted(Behaviour& behaviour);
@@ -152,6 +157,7 @@ private:
     int building = 0;
     int errorCount = 0;
     int refusedValues = 0;
+    uint64_t layoutChanges = 0;
     bool behavioursDirty = false;
     Scene* previousActive = nullptr;
 };

@@ -66,6 +66,10 @@ void Transform::RefuseValue(const char* what) const {
                       std::string("a ") + what + " that is not a finite number reached \"" + owner.name + "\"");
 }
 
+void Transform::CountLayoutChange() const {
+    owner.GetScene().CountLayoutChange();
+}
+
 void Transform::SetLocalPosition(const glm::vec3& p) {
     if (!Finite(p)) return RefuseValue("position");
     SettlePose();

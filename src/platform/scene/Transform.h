@@ -100,12 +100,11 @@ public:
     PoseDebtor* OwedPoseBy() const { return pendingPose; }
 
     // A transform placed by a UI layout is watched: moving it, switching its object, and
-    // adding, removing, reordering or destroying what is below it count as layout changes,
-    // so a canvas lays itself out again only when the count has moved.
+    // adding, removing, reordering or destroying what is below it count as layout changes of
+    // its scene (Scene::LayoutChanges), so a canvas lays itself out again only when its own
+    // scene's count has moved.
     void WatchLayout() { layoutWatched = true; }
     bool LayoutWatched() const { return layoutWatched; }
-    static uint64_t LayoutChanges() { return layoutChanges; }
-    static void CountLayoutChange() { ++layoutChanges; }
 
     // Rotation helpers shared by the whole game.
     static glm::quat EulerToQuat(const glm::vec3& degrees);
@@ -117,6 +116,7 @@ private:
     void MarkDirty();
     void DetachFromParent();
     void RefuseValue(const char* what) const;
+    void CountLayoutChange() const;
     void SettlePose() const {
         if (pendingPose) pendingPose->ApplyPendingPose();
     }
@@ -131,5 +131,4 @@ private:
     mutable bool worldDirty = true;
     PoseDebtor* pendingPose = nullptr;
     bool layoutWatched = false;
-    static inline uint64_t layoutChanges = 0;
 };

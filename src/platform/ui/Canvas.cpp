@@ -81,7 +81,7 @@ void Canvas::Apply() {
 }
 
 bool Canvas::NeedsLayout() const {
-    if (!laidOut || Transform::LayoutChanges() != laidOutAtChange) return true;
+    if (!laidOut || GetGameObject().GetScene().LayoutChanges() != laidOutAtChange) return true;
     if (glm::ivec2(Screen::Width(), Screen::Height()) != laidOutScreen || referenceResolution != laidOutReference)
         return true;
     for (const RectTransform* r : laidOutElements)
@@ -102,7 +102,7 @@ void Canvas::Layout() {
         g->RememberSettings();
     // The pass's own moves are part of what it laid out.
     laidOut = true;
-    laidOutAtChange = Transform::LayoutChanges();
+    laidOutAtChange = GetGameObject().GetScene().LayoutChanges();
     laidOutScreen = glm::ivec2(Screen::Width(), Screen::Height());
     laidOutReference = referenceResolution;
     ++layoutCount;

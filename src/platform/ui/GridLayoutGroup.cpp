@@ -3,6 +3,7 @@
 #include "platform/core/GameError.h"
 #include "platform/scene/FieldVisitor.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEnumField.h"
 #include <algorithm>
@@ -61,7 +62,7 @@ bool GridLayoutGroup::ChangedSinceArranged() const {
 }
 
 GridLayoutGroup::~GridLayoutGroup() {
-    Transform::CountLayoutChange();
+    if (IsAttached()) GetGameObject().GetScene().CountLayoutChange();
 }
 
 void GridLayoutGroup::Arrange() {

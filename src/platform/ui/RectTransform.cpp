@@ -2,6 +2,7 @@
 
 #include "platform/scene/FieldVisitor.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
 #include <algorithm>
 #include <cmath>
@@ -80,12 +81,12 @@ void RectTransform::ReconcileWith(const glm::vec2& parentSize) {
 }
 
 void RectTransform::Awake() {
-    Transform::CountLayoutChange(); // a new element: the canvas above it lays out again
+    GetGameObject().GetScene().CountLayoutChange(); // a new element: the canvas above it lays out again
     Reconcile();
 }
 
 RectTransform::~RectTransform() {
-    Transform::CountLayoutChange();
+    if (IsAttached()) GetGameObject().GetScene().CountLayoutChange();
 }
 
 void RectTransform::NoteLaidOut() {

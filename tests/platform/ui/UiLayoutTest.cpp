@@ -221,9 +221,37 @@ TEST_P(UiChangeTest, LaysOutInTheNextFrameOnlyAfterAChange) {
     const std::vector<float> after = Placed();
     EXPECT_NE(after, before);
     // Laid out from scratch, nothing moves any further.
-    Transform::CountLayoutChange();
+    scene.CountLayoutChange();
     canvas->Layout();
     EXPECT_EQ(Placed(), after);
+}
+
+// Each scene counts its own layout changes: a move below one scene's canvas lays that canvas
+// out again and leaves another scene's canvas as it was, and the other way round.
+TEST_F(UiLayout, AChangeInOneSceneLeavesAnotherScenesCanvasAlone) {
+    Scene far(2);
+    GameObject& farRoot = far.CreateObject("Canvas");
+    farRoot.AddComponent<RectTransform>();
+    Canvas& farCanvas = farRoot.AddComponent<Canvas>();
+    GameObject& farBox = far.CreateObject("FarBox", &farRoot.GetTransform());
+    farBox.AddComponent<RectTransform>();
+    RectTransform& near = Box("NearBox", {0, 0}, {100, 100});
+    canvas->Layout();
+    farCanvas.Layout();
+    const int nearPasses = canvas->LayoutCount(), farPasses = farCanvas.LayoutCount();
+
+    near.GetTransform().SetLocalPosition({30, 40, 0});
+    canvas->Layout();
+    farCanvas.Layout();
+    EXPECT_EQ(canvas->LayoutCount(), nearPasses + 1);
+    EXPECT_EQ(farCanvas.LayoutCount(), farPasses) << "a move in the other scene";
+
+    farBox.GetTransform().SetLocalPosition({-30, 0, 0});
+    canvas->Layout();
+    farCanvas.Layout();
+    EXPECT_EQ(canvas->LayoutCount(), nearPasses + 1) << "a move in the other scene";
+    EXPECT_EQ(farCanvas.LayoutCount(), farPasses + 1);
+    EXPECT_EQ(farBox.GetComponent<RectTransform>()->GetAnchoredPosition(), glm::vec2(-30, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
