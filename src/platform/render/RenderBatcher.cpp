@@ -223,9 +223,12 @@ void RenderBatcher::EmitCrowds(bool shadowPass) {
 
 void RenderBatcher::EmitBlobs() {
     if (blobs.empty()) return;
-    // One disc a character, however many draws it took.
-    std::sort(blobs.begin(), blobs.end(),
-              [](const Blob& a, const Blob& b) { return std::less<const void*>{}(a.skeleton, b.skeleton); });
+    // One disc a character, however many draws it took: the widest, its body's, which stands
+    // where the character does (a backpack's piece hangs at the back, half as high).
+    std::sort(blobs.begin(), blobs.end(), [](const Blob& a, const Blob& b) {
+        if (a.skeleton != b.skeleton) return std::less<const void*>{}(a.skeleton, b.skeleton);
+        return a.radius > b.radius;
+    });
     Batch b;
     b.mesh = &BuiltinMaterials::BlobDisc();
     b.material = &BuiltinMaterials::BlobShadow();

@@ -105,6 +105,7 @@ void RenderSystem::CollectScene(Scene& scene) {
         for (size_t k = first; k < drawList.Items().size(); ++k)
             drawList.Items()[k].owner = r;
     }
+    if (device->Settings().blobShadows) characterShadows.Settle(drawList.Items());
     pieceMerger.Merge(drawList.Items());
     overlayList.Clear();
     const auto& sources = ScreenOverlay::In(scene);

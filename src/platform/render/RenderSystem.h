@@ -4,6 +4,7 @@
 // virtual screen's size that the window shows scaled (and screenshots read back), or at low
 // quality straight into the window (see RenderQuality.h). Created only
 // when there is a GL context; its GL side stays inside render/.
+#include "platform/render/CharacterShadows.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/RenderBatcher.h"
 #include "platform/render/RenderQuality.h"
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<GlDevice> device;
     DrawList drawList;
     OverlayList overlayList;
+    CharacterShadows characterShadows;
     SkinnedPieceMerger pieceMerger;
     RenderBatcher batcher;
     std::vector<ScreenOverlay*> overlaySources;

@@ -18,6 +18,10 @@ public:
     bool castShadows = true;
     bool receiveShadows = true;
     int sortingOrder = 0; // among transparent draws, a higher order draws later (on top)
+    // A soft shadow under the feet of the character this renderer's object hangs from (the
+    // designers' shadow sprite): where characters cast a disc each, that character casts none
+    // besides it (CharacterShadows.h).
+    bool contactShadow = false;
 
     // The first material; setting it replaces the first slot (or adds it).
     std::shared_ptr<Material> GetSharedMaterial() const;

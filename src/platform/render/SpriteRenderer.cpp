@@ -52,6 +52,7 @@ void SpriteRenderer::VisitFields(FieldVisitor& v) {
     v("flipY", flipY);
     v("materials", sharedMaterials);
     v("sortingOrder", sortingOrder);
+    v("contactShadow", contactShadow);
 }
 
 const Material& SpriteRenderer::DefaultMaterial() const {
