@@ -61,13 +61,7 @@ protected:
     // the field in the sun's box.
     const RenderBatcher& Batch() {
         items.Clear();
-        for (Renderer* r : Renderer::In(scene)) {
-            if (!r->IsActiveAndEnabled()) continue;
-            const size_t first = items.Items().size();
-            r->CollectDraws(items);
-            for (size_t k = first; k < items.Items().size(); ++k)
-                items.Items()[k].owner = r;
-        }
+        Renderer::ListDraws(scene, items);
         FrameView view;
         view.viewProj = glm::perspectiveLH_NO(glm::radians(60.0f), 0.5625f, 0.3f, 500.0f) *
                         glm::lookAtLH(glm::vec3(0, 40, -1), glm::vec3(0), glm::vec3(0, 1, 0));

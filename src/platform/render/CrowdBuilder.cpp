@@ -17,10 +17,6 @@ bool SameLook(const CrowdBuilder::Group& g, const DrawItem& d) {
 int BoneCount(const DrawItem& d) {
     return d.skin ? d.boneCount : 1;
 }
-
-template <typename T> void FreeBuffer(std::vector<T>& v) {
-    std::vector<T>().swap(v);
-}
 } // namespace
 
 CrowdBuilder::CrowdBuilder() = default;
@@ -76,14 +72,7 @@ void CrowdBuilder::Finish() {
 void CrowdBuilder::ReleaseDrawnVertices() {
     for (auto& k : kept) {
         if (k->unused > 0 || k->released) continue;
-        Mesh& m = *k->group.mesh;
-        FreeBuffer(m.positions);
-        FreeBuffer(m.normals);
-        FreeBuffer(m.uvs);
-        FreeBuffer(m.colors);
-        FreeBuffer(m.indices);
-        FreeBuffer(m.boneIndices);
-        FreeBuffer(m.boneWeights);
+        k->group.mesh->FreeBuffers();
         k->released = true;
     }
 }

@@ -33,6 +33,13 @@ enum Variant {
     VARIANT_COUNT
 };
 
+// The vertex stage a batch is drawn with, in the main passes or into the shadow map.
+Variant VariantOf(const Batch& b, bool shadowPass) {
+    if (shadowPass)
+        return b.crowd ? (b.rigid ? SHADOW_RIGID_CROWD : SHADOW_CROWD) : b.skin ? SHADOW_SKINNED : SHADOW_STATIC;
+    return b.particles ? PARTICLE : b.crowd ? (b.rigid ? RIGID_CROWD : CROWD) : b.skin ? SKINNED : STATIC;
+}
+
 struct Vertex {
     float position[3];
     float normal[3];
@@ -517,10 +524,7 @@ struct GlDevice::Impl {
 
     void DrawBatch(const Batch& b, bool overlay) {
         const Material& m = *b.material;
-        const Variant v = b.particles ? PARTICLE
-                          : b.crowd   ? (b.rigid ? RIGID_CROWD : CROWD)
-                                      : (b.skin ? SKINNED : STATIC);
-        Program& p = GetProgram(m.shader, v);
+        Program& p = GetProgram(m.shader, VariantOf(b, false));
         Use(p, overlay);
         SetRenderState(m, overlay);
         SetMaterial(p, m, b.texture, b.receiveShadows && !overlay);
@@ -615,9 +619,7 @@ struct GlDevice::Impl {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         for (const Batch& b : batches.ShadowCasters()) {
-            Program& p = GetProgram("Lit", b.crowd  ? (b.rigid ? SHADOW_RIGID_CROWD : SHADOW_CROWD)
-                                           : b.skin ? SHADOW_SKINNED
-                                                    : SHADOW_STATIC);
+            Program& p = GetProgram("Lit", VariantOf(b, true));
             if (bound != &p) {
                 glUseProgram(p.id);
                 bound = &p;

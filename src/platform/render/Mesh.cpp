@@ -1,6 +1,7 @@
 #include "platform/render/Mesh.h"
 
 #include <algorithm>
+#include <type_traits>
 
 void Bounds::Encapsulate(const glm::vec3& p) {
     const glm::vec3 lo = glm::min(Min(), p);
@@ -79,6 +80,17 @@ void Mesh::Reserve(size_t moreVertices, size_t moreIndices) {
     boneIndices.reserve(v);
     boneWeights.reserve(v);
     indices.reserve(indices.size() + moreIndices);
+}
+
+void Mesh::FreeBuffers() {
+    auto free = [](auto& v) { std::decay_t<decltype(v)>().swap(v); };
+    free(positions);
+    free(normals);
+    free(uvs);
+    free(colors);
+    free(indices);
+    free(boneIndices);
+    free(boneWeights);
 }
 
 void Mesh::AppendSkinned(const Mesh& s, const glm::vec4& tint, int boneOffset, bool rigid) {

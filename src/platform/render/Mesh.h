@@ -61,6 +61,9 @@ public:
     // Room for this many more vertices and indices: appending pieces whose sizes are known
     // grows each buffer once, to the size it needs, instead of by doubling.
     void Reserve(size_t moreVertices, size_t moreIndices);
+    // Gives back the memory of the vertices and indices, keeping the version and the bounds:
+    // for a mesh whose copy on the GPU is all that is drawn until it is rebuilt.
+    void FreeBuffers();
     // Adds `piece`'s vertices and triangles after this mesh's own: its vertex colours (clamped)
     // times `tint`, its bones moved up by `boneOffset` (`rigid`: every vertex follows that bone
     // alone). What the piece lacks takes the value the renderer would use for it, and a piece

@@ -96,15 +96,7 @@ void RenderSystem::EndFrame(Scene& scene) {
 void RenderSystem::CollectScene(Scene& scene) {
     drawList.Clear();
     drawList.detail = ViewDetail(Camera::Main(), detailScale);
-    const auto& all = Renderer::In(scene);
-    for (size_t i = 0; i < all.size(); ++i) {
-        Renderer* r = all[i];
-        if (!r->IsActiveAndEnabled()) continue;
-        const size_t first = drawList.Items().size();
-        scene.RunGuarded(r, "CollectDraws", [&] { r->CollectDraws(drawList); });
-        for (size_t k = first; k < drawList.Items().size(); ++k)
-            drawList.Items()[k].owner = r;
-    }
+    Renderer::ListDraws(scene, drawList);
     if (device->Settings().blobShadows) characterShadows.Settle(drawList.Items());
     pieceMerger.Merge(drawList.Items());
     overlayList.Clear();

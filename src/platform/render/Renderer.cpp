@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/render/BuiltinMaterials.h"
+#include "platform/render/DrawList.h"
 #include "platform/scene/Scene.h"
 #include <algorithm>
 
@@ -60,4 +61,17 @@ const Material& Renderer::MaterialAt(size_t index) const {
 
 const Material& Renderer::DefaultMaterial() const {
     return BuiltinMaterials::Lit();
+}
+
+void Renderer::ListDraws(Scene& scene, DrawList& list) {
+    // By index: a renderer's draws may enable another, which joins the list.
+    const auto& all = In(scene);
+    for (size_t i = 0; i < all.size(); ++i) {
+        Renderer* r = all[i];
+        if (!r->IsActiveAndEnabled()) continue;
+        const size_t first = list.Items().size();
+        scene.RunGuarded(r, "CollectDraws", [&] { r->CollectDraws(list); });
+        for (size_t k = first; k < list.Items().size(); ++k)
+            list.Items()[k].owner = r;
+    }
 }

@@ -38,6 +38,9 @@ public:
     // The scene's enabled renderers on active objects, in the order they were enabled (the
     // render system draws them).
     static const std::vector<Renderer*>& In(Scene& scene);
+    // Every enabled renderer's draws of this frame into `list`, each item's owner the renderer
+    // that listed it; a renderer that throws is reported as a behaviour's fault and skipped.
+    static void ListDraws(Scene& scene, DrawList& list);
 
 protected:
     void OnEnable() override;

@@ -41,13 +41,7 @@ protected:
     // The frame's items as the drawing system lists them, each with its renderer.
     std::vector<DrawItem> Collect() {
         DrawList list;
-        for (Renderer* r : Renderer::In(scene)) {
-            if (!r->IsActiveAndEnabled()) continue;
-            const size_t first = list.Items().size();
-            r->CollectDraws(list);
-            for (size_t k = first; k < list.Items().size(); ++k)
-                list.Items()[k].owner = r;
-        }
+        Renderer::ListDraws(scene, list);
         return list.Items();
     }
     // Whether any item listed by a renderer on or below `object` casts into the map.
