@@ -4,6 +4,7 @@
 #include "platform/render/Mesh.h"
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace {
 // A crowd whose look no draw has asked for this many frames lets go of its mesh.
@@ -17,6 +18,20 @@ bool SameLook(const CrowdBuilder::Group& g, const DrawItem& d) {
 int BoneCount(const DrawItem& d) {
     return d.skin ? d.boneCount : 1;
 }
+
+// The shortest run of indices that holds every run taken.
+struct Span {
+    int first = std::numeric_limits<int>::max();
+    int end = 0;
+    void Take(const CrowdBuilder::IndexRange& r) {
+        if (r.count == 0) return;
+        first = std::min(first, r.first);
+        end = std::max(end, r.first + r.count);
+    }
+    CrowdBuilder::IndexRange Range() const {
+        return end > first ? CrowdBuilder::IndexRange{first, end - first} : CrowdBuilder::IndexRange{};
+    }
+};
 } // namespace
 
 CrowdBuilder::CrowdBuilder() = default;
@@ -55,8 +70,8 @@ CrowdBuilder::Kept& CrowdBuilder::KeptFor(const DrawItem& item) {
     return *kept.back();
 }
 
-void CrowdBuilder::Add(const DrawItem& item, bool drawn, bool near) {
-    KeptFor(item).now.push_back(Candidate{Key{item.owner, item.mesh->Id()}, &item, drawn, near});
+void CrowdBuilder::Add(const DrawItem& item, bool seen, bool mapped, bool near, float depth) {
+    KeptFor(item).now.push_back(Candidate{Key{item.owner, item.mesh->Id()}, &item, seen, mapped, near, depth});
 }
 
 void CrowdBuilder::Finish() {
@@ -99,12 +114,12 @@ bool CrowdBuilder::Match(Kept& k) {
             m.candidate = k.nowByKey[c];
             ++c;
             // A joined character rebuilt after a theft, a mesh that changed: build again.
-            if (found.drawn && (found.item->mesh->Version() != m.version || BoneCount(*found.item) != m.boneCount))
+            if (found.Drawn() && (found.item->mesh->Version() != m.version || BoneCount(*found.item) != m.boneCount))
                 rebuild = true;
         }
     }
     for (const Candidate& candidate : k.now)
-        if (candidate.drawn && !candidate.matched) rebuild = true;
+        if (candidate.Drawn() && !candidate.matched) rebuild = true;
     return rebuild;
 }
 
@@ -112,10 +127,14 @@ void CrowdBuilder::Build(Kept& k) {
     ++builds;
     k.released = false;
     k.built.clear();
-    for (size_t i = 0; i < k.now.size(); ++i) {
+    order.clear();
+    for (size_t i = 0; i < k.now.size(); ++i)
+        if (k.now[i].Drawn() || k.now[i].near) order.push_back(static_cast<int>(i));
+    // Near to far, so that what a pass draws lies in one short run.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return k.now[a].depth < k.now[b].depth; });
+    for (int i : order) {
         const Candidate& c = k.now[i];
-        if (c.drawn || c.near)
-            k.built.push_back(Member{c.key, c.item->mesh->Version(), BoneCount(*c.item), static_cast<int>(i)});
+        k.built.push_back(Member{c.key, c.item->mesh->Version(), BoneCount(*c.item), i});
     }
     k.builtByKey.resize(k.built.size());
     for (size_t i = 0; i < k.built.size(); ++i)
@@ -131,9 +150,11 @@ void CrowdBuilder::Build(Kept& k) {
     }
     m.Reserve(vertices, indices);
     int bones = 0;
-    for (const Member& member : k.built) {
+    for (Member& member : k.built) {
         const DrawItem& d = *k.now[member.candidate].item;
+        const int first = static_cast<int>(m.indices.size());
         m.AppendSkinned(*d.mesh, glm::vec4(1.0f), bones, !d.skin);
+        member.indices = IndexRange{first, static_cast<int>(m.indices.size()) - first};
         bones += member.boneCount;
     }
     m.RecalculateBounds();
@@ -143,7 +164,7 @@ void CrowdBuilder::Build(Kept& k) {
 void CrowdBuilder::Collect(bool skinned) {
     for (auto& k : kept) {
         if (k->group.skinned != skinned) continue;
-        const bool drawn = std::any_of(k->now.begin(), k->now.end(), [](const Candidate& c) { return c.drawn; });
+        const bool drawn = std::any_of(k->now.begin(), k->now.end(), [](const Candidate& c) { return c.Drawn(); });
         if (!drawn) {
             k->unused = std::min(k->unused + 1, UNUSED_FRAMES_KEPT + 1);
             continue;
@@ -153,6 +174,7 @@ void CrowdBuilder::Collect(bool skinned) {
         if (Match(*k) || (k->released && returned)) Build(*k);
         k->group.paletteOffset = static_cast<int>(palette.size());
         k->group.members = static_cast<int>(k->built.size());
+        Span seen, mapped;
         for (const Member& m : k->built) {
             if (m.candidate < 0) {
                 // Gone since the mesh was built: its triangles collapse and draw nothing.
@@ -169,7 +191,12 @@ void CrowdBuilder::Collect(bool skinned) {
                 palette.insert(palette.end(), d.skin, d.skin + d.boneCount);
             else
                 palette.push_back(d.model);
+            const Candidate& c = k->now[m.candidate];
+            if (c.seen) seen.Take(m.indices);
+            if (c.mapped) mapped.Take(m.indices);
         }
+        k->group.seen = seen.Range();
+        k->group.mapped = mapped.Range();
         groups.push_back(k->group);
     }
 }

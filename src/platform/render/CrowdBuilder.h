@@ -12,6 +12,10 @@
 // view are already there; a member that is gone gets zero matrices (its triangles collapse to
 // a point and draw nothing) until the next rebuild. A steady frame only rewrites the palette.
 //
+// The members are laid out near to far along the view, so that each pass draws one run of the
+// crowd's indices: from its nearest member to its farthest, the members on either side that only
+// the other pass needs (or only the next rebuild) left out.
+//
 // Once the GPU holds a frame's crowd meshes, ReleaseDrawnVertices frees their CPU vertices:
 // nothing reads them again, as a rebuild lays the members end to end anew. No GL here.
 #include "platform/render/DrawList.h"
@@ -22,6 +26,11 @@
 
 class CrowdBuilder {
 public:
+    // A run of a crowd mesh's indices.
+    struct IndexRange {
+        int first = 0;
+        int count = 0;
+    };
     struct Group {
         std::shared_ptr<Mesh> mesh; // every member's vertices, bones counted from paletteOffset
         const Material* material = nullptr;
@@ -32,6 +41,8 @@ public:
         bool skinned = false;  // characters (drawn first, as they stand in front of the street)
         int paletteOffset = 0; // into Palette(): the group's first bone
         int members = 0;
+        IndexRange seen;   // what the camera's pass draws of it
+        IndexRange mapped; // what the shadow map's pass draws of it
     };
 
     CrowdBuilder();
@@ -40,11 +51,12 @@ public:
     // Whether `item` can be drawn in a crowd: an opaque mesh of the main queue with the plain
     // depth test and its whole texture, skinned or not, from a known renderer.
     static bool Joins(const DrawItem& item);
-    // Starts a frame; then Add every joining item of the frame, then Finish. `drawn`: a pass
-    // draws it this frame; `near`: close to the view, taken in when the crowd is rebuilt. The
-    // items must stay in place until Finish.
+    // Starts a frame; then Add every joining item of the frame, then Finish. `seen`: the camera
+    // sees it; `mapped`: it casts into the shadow map; `near`: close to the view, taken in when
+    // the crowd is rebuilt; `depth`: how far along the view it stands. The items must stay in
+    // place until Finish.
     void Begin();
-    void Add(const DrawItem& item, bool drawn, bool near);
+    void Add(const DrawItem& item, bool seen, bool mapped, bool near, float depth);
     void Finish();
 
     // This frame's crowds, the skinned ones first.
@@ -71,14 +83,17 @@ private:
     struct Candidate {
         Key key;
         const DrawItem* item;
-        bool drawn, near;
+        bool seen, mapped, near;
+        float depth;
         bool matched = false;
+        bool Drawn() const { return seen || mapped; }
     };
     struct Member {
         Key key;
         uint64_t version;
         int boneCount;
         int candidate = -1; // this frame's item, or -1: gone
+        IndexRange indices; // its run of the crowd mesh's indices
     };
     struct Kept {
         Group group;
@@ -99,4 +114,5 @@ private:
     std::vector<Group> groups;
     std::vector<glm::mat4> palette;
     int64_t builds = 0;
+    std::vector<int> order; // a rebuild's members, by depth, reused
 };

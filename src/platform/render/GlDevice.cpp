@@ -544,9 +544,20 @@ struct GlDevice::Impl {
             }
         }
         PointInstances(static_cast<size_t>(b.firstInstance), b.particles);
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, b.instanceCount);
+        DrawElements(b, g);
+    }
+
+    // The batch's run of its mesh's indices (all of them unless it names one), counted.
+    void DrawElements(const Batch& b, const GpuMesh& g) {
+        const GLsizei first = std::clamp<GLsizei>(b.firstIndex, 0, g.indexCount);
+        const GLsizei count =
+            b.indexCount < 0 ? g.indexCount - first : std::min<GLsizei>(b.indexCount, g.indexCount - first);
+        if (count <= 0) return;
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(GLuint)),
+                                b.instanceCount);
         ++stats->draws;
-        stats->triangles += static_cast<int64_t>(g.indexCount / 3) * b.instanceCount;
+        stats->triangles += static_cast<int64_t>(count / 3) * b.instanceCount;
     }
 
     // The batch's mesh on the GPU; a crowd's also says where its run of the palette starts.
@@ -631,10 +642,8 @@ struct GlDevice::Impl {
             glBindVertexArray(g.vao);
             if (b.skin) UploadBones(b);
             PointInstances(static_cast<size_t>(b.firstInstance), false);
-            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, b.instanceCount);
-            ++stats->draws;
+            DrawElements(b, g);
             ++stats->shadowDraws;
-            stats->triangles += static_cast<int64_t>(g.indexCount / 3) * b.instanceCount;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
     }

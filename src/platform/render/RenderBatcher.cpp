@@ -133,7 +133,7 @@ void RenderBatcher::Build(const std::vector<DrawItem>& items, const FrameView& v
             // discs); taken into a rebuilt crowd when near the view.
             const bool mapped = castsShadow && !(item.skin && view.blobShadows);
             const bool near = seen || (cullable && !Outside(planes, Bounds{world.center, world.extents + CROWD_REACH}));
-            crowd.Add(item, seen || mapped, near);
+            crowd.Add(item, seen, mapped, near, glm::dot(world.center, view.cameraForward));
             if (item.skin && seen && shadows && item.castShadows && view.blobShadows) AddBlob(item);
             if (!seen) ++culled;
             continue;
@@ -206,6 +206,10 @@ void RenderBatcher::EmitCrowds(bool shadowPass) {
         b.rigid = !g.skinned;
         b.skinOffset = g.paletteOffset;
         b.receiveShadows = g.receiveShadows;
+        const CrowdBuilder::IndexRange& run = shadowPass ? g.mapped : g.seen;
+        if (run.count == 0) continue;
+        b.firstIndex = run.first;
+        b.indexCount = run.count;
         instances.push_back(InstanceData{glm::mat4(1.0f), g.color, glm::vec4(0, 0, 1, 1)});
         crowdBatches.push_back(b);
     }

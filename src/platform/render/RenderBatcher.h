@@ -29,9 +29,11 @@ struct Batch {
     int instanceCount = 0;
     const glm::mat4* skin = nullptr;
     int boneCount = 0;
-    int skinOffset = 0; // into Skins(), or for a crowd into CrowdPalette(): its first matrix
-    bool crowd = false; // a crowd mesh, its bones read from CrowdPalette()
-    bool rigid = false; // a crowd of rigid meshes: one bone a vertex, its whole weight
+    int skinOffset = 0;  // into Skins(), or for a crowd into CrowdPalette(): its first matrix
+    bool crowd = false;  // a crowd mesh, its bones read from CrowdPalette()
+    bool rigid = false;  // a crowd of rigid meshes: one bone a vertex, its whole weight
+    int firstIndex = 0;  // the run of the mesh's indices drawn: a crowd's, what its pass needs
+    int indexCount = -1; // -1: all of them
     bool particles = false;
     bool receiveShadows = true;
     glm::vec4 clipRect{0, 0, -1, -1}; // overlay batches

@@ -161,6 +161,61 @@ TEST_F(CrowdBuilderTest, SteadyFramesOnlyRewriteThePaletteAndAChangedMeshIsRebui
     EXPECT_EQ(Crowds()[0]->mesh->TriangleCount(), body.TriangleCount() + own.TriangleCount());
 }
 
+// A crowd lies near to far along the view, so that each pass draws one run of it: the camera's
+// from its nearest seen member to its farthest, the shadow map's likewise for the members it holds.
+TEST_F(CrowdBuilderTest, EachPassDrawsOnlyTheRunOfTheCrowdItNeeds) {
+    // Listed out of order: far ahead (seen, past the sun's box), near, behind the camera (only in
+    // the sun's box), ahead.
+    const glm::vec3 at[4] = {{0, 0, 150}, {0, 0, 10}, {0, 0, -50}, {0, 0, 30}};
+    std::vector<DrawItem> items;
+    for (int i = 0; i < 4; ++i)
+        items.push_back(Rigid(stone, at[i], i));
+    batcher.Build(items, view, true);
+    ASSERT_EQ(batcher.Opaque().size(), 1u);
+    ASSERT_EQ(batcher.ShadowCasters().size(), 1u);
+    const Batch& seen = batcher.Opaque()[0];
+    const Batch& mapped = batcher.ShadowCasters()[0];
+    ASSERT_EQ(seen.mesh, mapped.mesh) << "one crowd mesh, two runs of it";
+    // The vertices a batch's run draws, in order of first use.
+    auto drawn = [&](const Batch& b) {
+        const std::vector<glm::vec3> placed = Placed(b);
+        std::vector<glm::vec3> out;
+        std::vector<bool> used(placed.size(), false);
+        for (int i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i) {
+            const uint32_t v = b.mesh->indices.at(static_cast<size_t>(i));
+            if (!used[v]) out.push_back(placed[v]);
+            used[v] = true;
+        }
+        return out;
+    };
+    auto members = [&](std::initializer_list<int> listed) {
+        std::vector<glm::vec3> out;
+        for (int i : listed) {
+            const DrawItem& d = items[static_cast<size_t>(i)];
+            std::vector<bool> used(box.positions.size(), false);
+            for (uint32_t v : box.indices) {
+                if (!used[v]) out.push_back(glm::vec3(d.model * glm::vec4(box.positions[v], 1.0f)));
+                used[v] = true;
+            }
+        }
+        return out;
+    };
+    const int perBox = static_cast<int>(box.indices.size());
+    EXPECT_EQ(seen.firstIndex, perBox) << "the one behind the camera lies first, out of the camera's run";
+    EXPECT_EQ(seen.indexCount, 3 * perBox);
+    ExpectSame(drawn(seen), members({1, 3, 0}), "the camera's run, near to far");
+    EXPECT_EQ(mapped.firstIndex, 0);
+    EXPECT_EQ(mapped.indexCount, 3 * perBox) << "the far one lies last, out of the shadow map's run";
+    ExpectSame(drawn(mapped), members({2, 1, 3}), "the shadow map's run");
+
+    // With only the one behind the camera listed, the camera's pass has nothing of the crowd to draw.
+    items = {Rigid(stone, at[2], 2)};
+    batcher.Build(items, view, true);
+    EXPECT_TRUE(batcher.Opaque().empty());
+    ASSERT_EQ(batcher.ShadowCasters().size(), 1u);
+    EXPECT_EQ(batcher.ShadowCasters()[0].indexCount, perBox);
+}
+
 // What happens to a crowd built with two characters in view and one near it, as things move.
 TEST_F(CrowdBuilderTest, OnlyWhatTheCrowdLacksRebuildsItAndWhatIsGoneDrawsNothing) {
     struct Case {
@@ -196,7 +251,9 @@ TEST_F(CrowdBuilderTest, OnlyWhatTheCrowdLacksRebuildsItAndWhatIsGoneDrawsNothin
         fresh.Build(items, view, false);
         EXPECT_EQ(fresh.Crowd().BuildCount(), builds + (c.rebuilds ? 1 : 0)) << c.name;
         const Batch& crowd = fresh.Opaque()[0];
-        const size_t slot = static_cast<size_t>(crowd.skinOffset + 2 * std::min(c.mover, 2));
+        // Laid near to far: the one behind the camera first, then the two in view.
+        const int builtAt[3] = {1, 2, 0};
+        const size_t slot = static_cast<size_t>(crowd.skinOffset + 2 * builtAt[std::min(c.mover, 2)]);
         if (c.collapses) {
             EXPECT_EQ(fresh.CrowdPalette()[slot], glm::mat4(0.0f)) << c.name;
             EXPECT_EQ(fresh.CrowdPalette()[slot + 1], glm::mat4(0.0f)) << c.name;
