@@ -4,6 +4,7 @@
 // version changes, buffers reused), the shadow map, the multisampled image of the virtual
 // screen, and the execution of the batched passes. Needs a current context; no GL type leaves
 // this module.
+#include "platform/render/FrameParams.h"
 #include "platform/render/RenderBatcher.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/RenderStats.h"
@@ -12,24 +13,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-struct FrameParams {
-    FrameView view;
-    glm::vec3 cameraRight{1, 0, 0};
-    glm::vec3 cameraUp{0, 1, 0};
-    glm::vec4 background{0.55f, 0.78f, 0.95f, 1.0f};
-    glm::vec3 lightDirection{0.3f, -0.8f, 0.5f};
-    glm::vec3 lightColor{0.0f};
-    glm::vec3 skyColor{1.0f};
-    glm::vec3 groundColor{1.0f};
-    glm::vec4 fogColor{1.0f};
-    glm::vec2 fogRange{0.0f};
-    bool shadows = false;
-    float shadowStrength = 0;
-    glm::mat4 lightViewProj{1.0f};
-    glm::mat4 overlayProj{1.0f};
-    int64_t frame = 0;
-};
 
 class GlDevice {
 public:

@@ -4,19 +4,15 @@
 // virtual screen's size that the window shows scaled (and screenshots read back), or at low
 // quality straight into the window (see RenderQuality.h). Created only
 // when there is a GL context; its GL side stays inside render/.
-#include "platform/render/CharacterShadows.h"
-#include "platform/render/DrawList.h"
-#include "platform/render/RenderBatcher.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/RenderStats.h"
-#include "platform/render/ScreenOverlay.h"
-#include "platform/render/SkinnedPieceMerger.h"
 #include "platform/scene/SceneSystem.h"
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+class FramePlanner;
 class GlDevice;
 
 class RenderSystem : public SceneSystem {
@@ -55,17 +51,9 @@ public:
     static constexpr int DEFAULT_SAMPLES = 4;
 
 private:
-    void CollectScene(Scene& scene);
-
     int width;
     int height;
     std::unique_ptr<GlDevice> device;
-    DrawList drawList;
-    OverlayList overlayList;
-    CharacterShadows characterShadows;
-    SkinnedPieceMerger pieceMerger;
-    RenderBatcher batcher;
-    std::vector<ScreenOverlay*> overlaySources;
+    std::unique_ptr<FramePlanner> planner; // the frame's draws and passes, planned without GL
     RenderStats stats;
-    float detailScale = 1.0f; // of the quality (RenderSettings::detailScale)
 };
