@@ -103,10 +103,12 @@ void SkinnedPieceMerger::Merge(std::vector<DrawItem>& items) {
                     taken[k] = 1;
                     run.push_back(order[k]);
                 }
-            // Drawn in the order separate draws had (by shader first), so that where a piece and
-            // the body meet at one depth the same one shows.
-            std::stable_sort(run.begin(), run.end(), [&](size_t a, size_t b) {
-                return ShaderKey(*items[a].material) < ShaderKey(*items[b].material);
+            // Drawn in the order separate draws had (by shader first, then as listed), so that
+            // where a piece and the body meet at one depth the same one shows. A plain sort with
+            // the listing as the tie-break: a stable one would take a buffer from the heap.
+            std::sort(run.begin(), run.end(), [&](size_t a, size_t b) {
+                const auto ka = ShaderKey(*items[a].material), kb = ShaderKey(*items[b].material);
+                return ka != kb ? ka < kb : a < b;
             });
             if (run.size() > 1) Join(items, Key{items[order[lead]].skinGroup, look});
             ++look;

@@ -216,13 +216,23 @@ TextBounds Layout(Font& font, std::string_view text, const TextSettings& setting
 }
 } // namespace
 
+namespace {
+uint64_t layouts = 0;
+}
+
 TextBounds TextLayout::Build(Font& font, std::string_view text, const TextSettings& settings,
                              std::vector<GlyphQuad>& quads) {
+    ++layouts;
     return Layout(font, text, settings, &quads);
 }
 
 TextBounds TextLayout::Measure(Font& font, std::string_view text, const TextSettings& settings) {
+    ++layouts;
     return Layout(font, text, settings, nullptr);
+}
+
+uint64_t TextLayout::LayoutCount() {
+    return layouts;
 }
 
 std::string TextLayout::StripTags(std::string_view text) {

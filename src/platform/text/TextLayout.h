@@ -46,6 +46,9 @@ public:
     static TextBounds Build(Font& font, std::string_view text, const TextSettings& settings,
                             std::vector<GlyphQuad>& quads);
     static TextBounds Measure(Font& font, std::string_view text, const TextSettings& settings);
+    // Texts laid out or measured since the start. A text laid out anew may meet a glyph its font
+    // has not drawn yet, or be longer than any before it, and allocate; an unchanged one is not.
+    static uint64_t LayoutCount();
     // The text with its rich-text tags taken out.
     static std::string StripTags(std::string_view text);
 };
