@@ -134,7 +134,10 @@ print(f"| draw calls per frame, median (max) | {d:.0f} ({lv['draws']['max']:.0f}
 print(f"| triangles per frame, median | {lv['triangles']['p50']:.0f} | empty scene {em['triangles']['p50']:.0f} | | |")
 print(f"| bone uploads per frame, median | {lv['bone_uploads']['p50']:.0f} | 0 | | |")
 h = lv["heap_allocations"]["p50"]
-print(f"| heap allocations per window frame, median | {h:.0f} | bare window {ba['heap_allocations']['p50']:.0f} "
+# Those the GL driver's own code asked for, where the driver could be told apart.
+by_driver = lv.get("heap_allocations_by_gl_driver", {}).get("p50")
+split = f" ({by_driver:.0f} by the GL driver, {h - by_driver:.0f} by the rest)" if by_driver is not None else ""
+print(f"| heap allocations per window frame, median | {h:.0f}{split} | bare window {ba['heap_allocations']['p50']:.0f} "
       f"| | <= 50: {ok(0 <= h <= 50)} |")
 l = lv["launch_to_first_frame_s"]
 print(f"| launch to first frame | {l:.3f} s | bare window {ba['launch_to_first_frame_s']:.3f} s "

@@ -3,6 +3,8 @@
 #include "platform/render/RenderStats.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -10,6 +12,8 @@
 
 // Defined by the game's program when it counts allocations (app/exe/CountingMalloc.cpp).
 extern "C" long long PickpocketHeapAllocations() __attribute__((weak));
+extern "C" long long PickpocketDriverAllocations() __attribute__((weak));
+extern "C" void PickpocketSetDriverCode(uintptr_t start, uintptr_t end) __attribute__((weak));
 
 namespace {
 template <class T, class Key> double Percentile(std::vector<T> values, double p, Key key) {
@@ -26,6 +30,27 @@ double Round(double v, int decimals) {
 }
 
 const FrameStats::Clock::time_point launched = FrameStats::Clock::now();
+
+// Where the GL driver's code lies (Mesa's, read from the process's memory map), so that the
+// allocations it makes itself can be told from the game's. False where there is no map to read
+// or no such driver is loaded.
+bool TellDriverCode() {
+    if (!PickpocketSetDriverCode) return false;
+    std::ifstream maps("/proc/self/maps");
+    uintptr_t start = UINTPTR_MAX, end = 0;
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("_dri.so") == std::string::npos && line.find("libgallium") == std::string::npos) continue;
+        unsigned long long from = 0, to = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%llx-%llx %4s", &from, &to, perms) != 3 || perms[2] != 'x') continue;
+        start = std::min<uintptr_t>(start, from);
+        end = std::max<uintptr_t>(end, to);
+    }
+    if (end <= start) return false;
+    PickpocketSetDriverCode(start, end);
+    return true;
+}
 } // namespace
 
 FrameStats::FrameStats(std::string f, std::string m) : file(std::move(f)), mode(std::move(m)) {
@@ -36,10 +61,15 @@ long long FrameStats::HeapAllocations() {
     return PickpocketHeapAllocations ? PickpocketHeapAllocations() : -1;
 }
 
+long long FrameStats::DriverAllocations() {
+    return PickpocketDriverAllocations ? PickpocketDriverAllocations() : -1;
+}
+
 void FrameStats::BeginFrame() {
     if (!Enabled()) return;
     frameStart = Clock::now();
     allocationsAtStart = HeapAllocations();
+    driverAllocationsAtStart = DriverAllocations();
 }
 
 void FrameStats::EndFrame(const RenderStats* render) {
@@ -47,12 +77,16 @@ void FrameStats::EndFrame(const RenderStats* render) {
     const Clock::time_point end = Clock::now();
     if (firstFrameSeconds < 0) firstFrameSeconds = std::chrono::duration<double>(end - launched).count();
     const long long allocations = allocationsAtStart < 0 ? -1 : HeapAllocations() - allocationsAtStart;
+    const long long driverAllocations =
+        driverAllocationsAtStart < 0 ? -1 : DriverAllocations() - driverAllocationsAtStart;
+    // The first frame has brought the GL driver in, if there is one.
+    if (frames == 0 && render) driverKnown = TellDriverCode();
     if (frames++ < WARMUP_FRAMES) return;
     // Kept within the reserved room, so that measuring allocates nothing in a long run.
     if (samples.size() == samples.capacity()) return;
     samples.push_back(Sample{std::chrono::duration<float>(end - frameStart).count(), render ? render->draws : 0,
                              render ? render->shadowDraws : 0, render ? render->boneUploads : 0,
-                             render ? render->triangles : 0, allocations});
+                             render ? render->triangles : 0, allocations, driverAllocations});
 }
 
 void FrameStats::Write() const {
@@ -82,6 +116,8 @@ void FrameStats::Write() const {
     counts("triangles", [](const Sample& s) { return s.triangles; });
     counts("bone_uploads", [](const Sample& s) { return s.boneUploads; });
     counts("heap_allocations", [](const Sample& s) { return s.allocations; });
+    // Of those, the ones the GL driver's own code asked for.
+    if (driverKnown) counts("heap_allocations_by_gl_driver", [](const Sample& s) { return s.driverAllocations; });
     out["launch_to_first_frame_s"] = Round(firstFrameSeconds, 4);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -1,9 +1,9 @@
 #pragma once
 // What a run cost, frame by frame, written at its end by `--stats FILE`: the wall-clock time of
 // each frame's work (the sleep of the frame-rate cap left out), draw calls, triangles, bone
-// uploads and heap allocations per frame, the time from launch to the first frame shown, and
-// the peak resident memory. The first frames warm caches and compile shaders: they count for
-// the launch, not for the percentiles.
+// uploads and heap allocations per frame (and how many of those the GL driver made), the time from launch to the first
+// frame shown, and the peak resident memory. The first frames warm caches and compile shaders: they count for the
+// launch, not for the percentiles.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -31,6 +31,9 @@ public:
     // Heap allocations of the whole process so far (GL driver threads included), or -1 when
     // this build does not count them (a sanitizer owns the allocator).
     static long long HeapAllocations();
+    // Those asked for by the GL driver's own code since it was found (after the first frame),
+    // or -1 when not counted.
+    static long long DriverAllocations();
 
 private:
     struct Sample {
@@ -40,11 +43,14 @@ private:
         int boneUploads;
         int64_t triangles;
         long long allocations;
+        long long driverAllocations;
     };
     std::string file, mode, renderer;
     Clock::time_point frameStart;
     double firstFrameSeconds = -1;
     long long allocationsAtStart = 0;
+    long long driverAllocationsAtStart = 0;
+    bool driverKnown = false;
     std::vector<Sample> samples;
     long long frames = 0;
 };
