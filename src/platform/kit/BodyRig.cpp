@@ -208,8 +208,9 @@ void BodyRig::AddHead(SkinnedMeshBuilder& b, bool eyes) const {
     const BoneWeights w = BoneWeights::One(head);
     b.Ellipsoid(c, R, w, {.rings = 8, .sides = 14, .fat = 0.01f});
     b.SetColor(WHITE);
-    b.Ellipsoid(c + glm::vec3(0, -0.02f, R.z * 0.93f), {0.019f, 0.024f, 0.022f}, w, {.rings = 4, .sides = 8}); // nose
-    for (int s = 0; s < 2; ++s)                                                                                // ears
+    b.Ellipsoid(c + glm::vec3(0, -0.02f, R.z * 0.93f), {0.019f, 0.024f, 0.022f}, w,
+                {.rings = 4, .sides = 8, .feature = true}); // nose
+    for (int s = 0; s < 2; ++s)                             // ears
         b.Ellipsoid(c + glm::vec3(SideSign(s) * R.x * 0.97f, 0.0f, -0.01f), {0.018f, 0.034f, 0.026f}, w,
                     {.rings = 4, .sides = 8});
     if (!eyes) return;
@@ -220,6 +221,7 @@ void BodyRig::AddHead(SkinnedMeshBuilder& b, bool eyes) const {
         b.Ellipsoid(c + glm::vec3(x, 0.018f, z), {0.016f, 0.023f, 0.01f}, w, {.rings = 4, .sides = 8});
     }
     b.SetColor(MOUTH);
-    b.Ellipsoid(c + glm::vec3(0, -0.066f, R.z * 0.83f), {0.026f, 0.007f, 0.012f}, w, {.rings = 3, .sides = 8});
+    b.Ellipsoid(c + glm::vec3(0, -0.066f, R.z * 0.83f), {0.026f, 0.007f, 0.012f}, w,
+                {.rings = 3, .sides = 8, .feature = true});
     b.SetColor(WHITE);
 }

@@ -138,6 +138,7 @@ void CharacterCustomization::PlaceEyes(Transform& head) {
         if (!renderer) renderer = &eye.AddComponent<MeshRenderer>();
         renderer->mesh = mesh;
         renderer->castShadows = false;
+        renderer->detailHeight = SkinnedMeshRenderer::PERSON_HEIGHT; // drawn at its wearer's level
         renderer->SetSharedMaterial(recipe.eyeMaterial);
     }
 }

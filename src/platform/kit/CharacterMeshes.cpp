@@ -22,7 +22,7 @@ constexpr int LIMB_SIDES = BodyRig::LIMB_SIDES;
 // A cut body sits this far inside its solids at each level, so that cut garments, whose rings
 // no longer meet the body's where they did, still cover it (a few millimetres: far less than a
 // pixel at the distances a level is drawn from).
-constexpr float BODY_INSET[CharacterMeshes::DETAIL_LEVELS] = {0.0f, 0.004f, 0.008f};
+constexpr float BODY_INSET[CharacterMeshes::DETAIL_LEVELS] = {0.0f, 0.004f, 0.008f, 0.012f};
 const glm::vec4 WHITE{1, 1, 1, 1};
 const glm::vec4 EYE{0.06f, 0.05f, 0.07f, 1};
 
@@ -55,7 +55,7 @@ void AddHands(const BodyRig& r, SkinnedMeshBuilder& b) {
         const glm::vec3 c = r.HandCenter(s);
         b.Ellipsoid(c, r.p.handRadii, w, {.rings = 5, .sides = 9});
         b.Ellipsoid(c + glm::vec3(-r.SideSign(s) * r.p.handRadii.x * 0.6f, 0.012f, r.p.handRadii.z * 0.75f),
-                    {0.013f, 0.03f, 0.014f}, w, {.rings = 4, .sides = 6}); // thumb
+                    {0.013f, 0.03f, 0.014f}, w, {.rings = 4, .sides = 6, .feature = true}); // thumb
     }
 }
 
@@ -90,6 +90,7 @@ std::shared_ptr<Mesh> WithLevels(const std::string& name, const std::vector<glm:
     for (int level = 0; level < CharacterMeshes::DETAIL_LEVELS; ++level) {
         SkinnedMeshBuilder b;
         b.SetDetail(CharacterMeshes::LevelDetail(level));
+        b.SetFar(level == CharacterMeshes::FAR_LEVEL);
         if (body) b.SetInset(BODY_INSET[level]);
         b.SetBreastShape(rig.Breast());
         build(b);
@@ -130,9 +131,12 @@ std::vector<glm::vec3> CharacterMeshes::BonePositions(const Avatar& avatar) {
 namespace {
 
 // An ellipsoid of one colour around `center`, added to a plain (unskinned) mesh.
-void AddEllipsoid(Mesh& out, const glm::vec3& center, const glm::vec3& radii, const glm::vec4& color) {
+void AddEllipsoid(Mesh& out, const glm::vec3& center, const glm::vec3& radii, const glm::vec4& color, bool coarse) {
     Mesh unit;
-    Primitives::Sphere(unit, 1.0f, 10, 8);
+    if (coarse)
+        Primitives::Sphere(unit, 1.0f, 6, 4);
+    else
+        Primitives::Sphere(unit, 1.0f, 10, 8);
     const uint32_t base = static_cast<uint32_t>(out.positions.size());
     for (size_t i = 0; i < unit.positions.size(); ++i) {
         out.positions.push_back(center + unit.positions[i] * radii);
@@ -159,15 +163,25 @@ std::shared_ptr<Mesh> CharacterMeshes::Eye(const std::string& style) {
     const std::string key = "#eye|" + style;
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = "Eye" + style;
-    if (style == "Dots") {
-        AddEllipsoid(*mesh, glm::vec3(0), DOT_EYE, EYE);
-    } else {
-        AddEllipsoid(*mesh, glm::vec3(0), EYE_WHITE, Shade(1.0f));
-        AddEllipsoid(*mesh, glm::vec3(0, -0.002f, 0.006f), PUPIL, EYE);
-    }
-    mesh->RecalculateBounds();
+    // Finer levels round, coarser ones cut; the far level draws nothing (an eye there is
+    // less than a pixel across, and the face around it two or three).
+    auto build = [&](int level) {
+        auto m = std::make_shared<Mesh>();
+        m->name = level == 0 ? "Eye" + style : "Eye" + style + "_lod" + std::to_string(level);
+        const bool coarse = level > 0;
+        if (level == FAR_LEVEL) return m;
+        if (style == "Dots") {
+            AddEllipsoid(*m, glm::vec3(0), DOT_EYE, EYE, coarse);
+        } else {
+            AddEllipsoid(*m, glm::vec3(0), EYE_WHITE, Shade(1.0f), coarse);
+            AddEllipsoid(*m, glm::vec3(0, -0.002f, 0.006f), PUPIL, EYE, coarse);
+        }
+        m->RecalculateBounds();
+        return m;
+    };
+    auto mesh = build(0);
+    for (int level = 1; level < DETAIL_LEVELS; ++level)
+        mesh->coarser.push_back(build(level));
     cache[key] = mesh;
     return mesh;
 }
@@ -227,8 +241,9 @@ std::vector<std::string> CharacterMeshes::StyleNames() {
 }
 
 float CharacterMeshes::LevelDetail(int level) {
-    // Two thirds of the sides, then half: a limb of nine sides becomes six, then five.
-    static constexpr float DETAIL[DETAIL_LEVELS] = {1.0f, 0.67f, 0.5f};
+    // Two thirds of the sides, then half: a limb of nine sides becomes six, then five; the far
+    // level is cut by rules of its own (SkinnedMeshBuilder::SetFar).
+    static constexpr float DETAIL[DETAIL_LEVELS] = {1.0f, 0.67f, 0.5f, 0.5f};
     return DETAIL[std::clamp(level, 0, DETAIL_LEVELS - 1)];
 }
 

@@ -42,7 +42,9 @@ public:
     static void ClearCache();
 
     // Levels of detail of the kit's meshes: level 0 as designed, then each coarser one cuts the
-    // solids' sides and rings to this share.
-    static constexpr int DETAIL_LEVELS = 3;
+    // solids' sides and rings to this share; the last, far one keeps a few hundred triangles a
+    // character (SkinnedMeshBuilder::SetFar), and the eyes of their own draw nothing there.
+    static constexpr int DETAIL_LEVELS = 4;
+    static constexpr int FAR_LEVEL = DETAIL_LEVELS - 1;
     static float LevelDetail(int level);
 };

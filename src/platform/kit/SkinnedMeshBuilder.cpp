@@ -11,6 +11,7 @@ namespace {
 constexpr float CAP_LENGTH = 0.8f;     // a rounded cap reaches this share of the end ring's radius
 constexpr float CAP_MID_SCALE = 0.72f; // the cap's middle ring, relative to the end ring
 constexpr int MIN_CUT = 4;             // a coarser detail cuts no solid below this many sides or rings
+constexpr int FAR_LEAST_RINGS = 2;     // nor, far away, a round solid below this many rings
 
 float SignedPow(float v, float p) {
     return std::copysign(std::pow(std::abs(v), p), v);
@@ -35,11 +36,18 @@ BoneWeights BoneWeights::Blend(int a, int b, float t) {
 }
 
 int SkinnedMeshBuilder::Cut(int count) const {
+    if (far) return std::min(count, std::max(FAR_LEAST_RINGS, static_cast<int>(std::lround(count * FAR_SHARE))));
     if (detail >= 1 || count <= MIN_CUT) return count;
     return std::max(MIN_CUT, static_cast<int>(std::lround(count * detail)));
 }
 
+int SkinnedMeshBuilder::CutSides(int count) const {
+    if (far) return std::min(count, std::max(MIN_CUT, static_cast<int>(std::lround(count * FAR_SHARE))));
+    return Cut(count);
+}
+
 int SkinnedMeshBuilder::CutTubeSides(int count) const {
+    if (far) return std::min(count, count > NARROW_SIDES ? FAR_WIDE_SIDES : FAR_NARROW_SIDES);
     if (detail >= 1 || count <= MIN_CUT) return count;
     const int designed = count > NARROW_SIDES ? WIDE_SIDES : LIMB_SIDES;
     return std::clamp(static_cast<int>(std::lround(designed * detail)), MIN_CUT, count);
@@ -65,7 +73,38 @@ void SkinnedMeshBuilder::AddTriangle(uint32_t a, uint32_t b, uint32_t c, const g
     indices.insert(indices.end(), {a, b, c});
 }
 
-void SkinnedMeshBuilder::Tube(const std::vector<Ring>& rings, const TubeOptions& options) {
+std::vector<SkinnedMeshBuilder::Ring> SkinnedMeshBuilder::FarRings(const std::vector<Ring>& rings) {
+    const size_t n = rings.size();
+    if (n <= 2) return rings;
+    auto blended = [](const Ring& r) { return r.weights.weight[1] != 0; };
+    // How far ring m strays from the line between rings a and b (its centre, then its size).
+    auto strays = [&](size_t a, size_t m, size_t b) {
+        const float ab = glm::length(rings[b].center - rings[a].center);
+        const float t = ab > 1e-6f ? glm::length(rings[m].center - rings[a].center) / ab : 0.5f;
+        const glm::vec3 c = glm::mix(rings[a].center, rings[b].center, t);
+        const float rx = glm::mix(rings[a].rx, rings[b].rx, t), rz = glm::mix(rings[a].rz, rings[b].rz, t);
+        return glm::length(rings[m].center - c) + std::max(std::abs(rings[m].rx - rx), std::abs(rings[m].rz - rz)) >
+               FAR_TOLERANCE;
+    };
+    std::vector<Ring> out{rings.front()};
+    size_t kept = 0;
+    for (size_t next = 2; next <= n; ++next) {
+        // Ring next - 1 goes only if every ring since the last kept one lies near the line to ring next.
+        const size_t candidate = next - 1;
+        bool keep = next == n || blended(rings[candidate]);
+        for (size_t m = kept + 1; !keep && m <= candidate; ++m)
+            keep = strays(kept, m, next);
+        if (keep) {
+            out.push_back(rings[candidate]);
+            kept = candidate;
+        }
+    }
+    return out;
+}
+
+void SkinnedMeshBuilder::Tube(const std::vector<Ring>& designed, const TubeOptions& options) {
+    const std::vector<Ring> farRings = far ? FarRings(designed) : std::vector<Ring>();
+    const std::vector<Ring>& rings = far ? farRings : designed;
     const int sides = CutTubeSides(options.sides);
     const float floorY = options.floorY;
     const size_t n = rings.size();
@@ -123,7 +162,7 @@ void SkinnedMeshBuilder::Tube(const std::vector<Ring>& rings, const TubeOptions&
         const glm::vec3 inside = ring.center - d * len;
         // Cut coarser, a cap is a cone from the end ring to its tip (inside the rounded one).
         uint32_t mid = first[end];
-        if (detail >= 1) {
+        if (detail >= 1 && !far) {
             mid = ringVertices(ring, dirs[end], ring.center + d * (len * 0.55f), CAP_MID_SCALE);
             stitch(first[end], mid, inside);
         }
@@ -144,8 +183,9 @@ void SkinnedMeshBuilder::Tube(const std::vector<Ring>& rings, const TubeOptions&
 
 void SkinnedMeshBuilder::Ellipsoid(const glm::vec3& center, const glm::vec3& radii, const BoneWeights& w,
                                    const EllipsoidOptions& options) {
+    if (far && options.feature) return;
     const int rings = std::max(2, Cut(options.rings));
-    const int sides = std::max(3, Cut(options.sides));
+    const int sides = std::max(3, CutSides(options.sides));
     const glm::quat& rotation = options.rotation;
     VertexInfo info;
     info.fat = options.fat;
@@ -181,7 +221,7 @@ void SkinnedMeshBuilder::Ellipsoid(const glm::vec3& center, const glm::vec3& rad
 void SkinnedMeshBuilder::Dome(const glm::vec3& center, const glm::vec3& radii, float cutY, const BoneWeights& w,
                               const DomeOptions& options) {
     const int rings = std::max(1, Cut(options.rings));
-    const int sides = std::max(3, Cut(options.sides));
+    const int sides = std::max(3, CutSides(options.sides));
     const glm::quat& rotation = options.rotation;
     const float bottom = std::asin(std::clamp(cutY, -0.99f, 0.99f));
     VertexInfo info;
@@ -233,7 +273,7 @@ void SkinnedMeshBuilder::Box(const glm::vec3& center, const glm::vec3& h, const 
 
 void SkinnedMeshBuilder::Disc(const glm::vec3& center, const glm::vec3& normal, float rx, float rz,
                               const BoneWeights& w, const DiscOptions& options) {
-    const int sides = Cut(options.sides);
+    const int sides = CutSides(options.sides);
     const float innerScale = options.inner, thickness = options.thickness;
     glm::vec3 right, front;
     RingAxes(glm::normalize(normal), right, front);

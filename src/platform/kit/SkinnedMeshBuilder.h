@@ -35,6 +35,8 @@ struct EllipsoidOptions {
     int sides = 10;
     glm::quat rotation{1, 0, 0, 0};
     float fat = 0; // outward growth at full "Fat"
+    // A small feature of the surface it sits on (a nose, an ear, a thumb): left out far away.
+    bool feature = false;
 };
 struct DomeOptions {
     int rings = 5;
@@ -57,9 +59,19 @@ public:
     // under it are cut at the same angles and the garment stays outside.
     void SetDetail(float share) { detail = share; }
     float Detail() const { return detail; }
+    // The far cut, for characters a few dozen pixels tall: a tube keeps only the rings its
+    // outline and its bending need (the ends, the joints' blended rings, and any ring further
+    // than FAR_TOLERANCE from the line between its kept neighbours), wide tubes take
+    // FAR_WIDE_SIDES sides and narrow ones FAR_NARROW_SIDES, caps are cones, round solids are
+    // cut to FAR_SHARE of their rings and sides (at least two rings and four sides), and small
+    // features are left out.
+    void SetFar(bool on) { far = on; }
+    bool Far() const { return far; }
     // `count` rings or sides of a round solid at the builder's detail. The rings along a tube
-    // stay as they are: a knee or an elbow bends well only where its rings are.
+    // stay as they are (but in the far cut): a knee or an elbow bends well only where its rings are.
     int Cut(int count) const;
+    // The sides of a round solid designed with `count` sides (never fewer than four when far).
+    int CutSides(int count) const;
     // The sides of a tube designed with `count` sides, at the builder's detail.
     int CutTubeSides(int count) const;
     // Every vertex of the next tubes sits this far inside its tube (a cut body, so that the
@@ -70,6 +82,10 @@ public:
     static constexpr int NARROW_SIDES = 10;
     static constexpr int WIDE_SIDES = 12; // the count a cut wide tube starts from
     static constexpr int LIMB_SIDES = 9;  // and a cut narrow one
+    static constexpr int FAR_WIDE_SIDES = 6;
+    static constexpr int FAR_NARROW_SIDES = 4;
+    static constexpr float FAR_SHARE = 0.4f;
+    static constexpr float FAR_TOLERANCE = 0.012f; // scene units: a third of a pixel where the far cut is drawn
 
     struct Ring {
         glm::vec3 center{0};
@@ -133,6 +149,8 @@ private:
     };
     uint32_t AddVertex(const glm::vec3& p, const BoneWeights& w, const VertexInfo& info);
     void AddTriangle(uint32_t a, uint32_t b, uint32_t c, const glm::vec3& inside);
+    // The rings of a tube the far cut keeps.
+    static std::vector<Ring> FarRings(const std::vector<Ring>& rings);
 
     std::vector<glm::vec3> positions;
     std::vector<glm::vec4> colors;
@@ -143,6 +161,7 @@ private:
     std::vector<glm::vec3> flatNormals;
     glm::vec4 color{1};
     float detail = 1;
+    bool far = false;
     float inset = 0;
     bool chest = false;
     BreastShape breast;

@@ -1,6 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "platform/render/DrawList.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/scene/FieldVisitor.h"
 #include "platform/scene/Transform.h"
 
@@ -12,9 +13,16 @@ Bounds MeshRenderer::GetWorldBounds() const {
 
 void MeshRenderer::CollectDraws(DrawList& list) {
     if (meshSource) meshSource->RefreshMesh();
-    if (!mesh || mesh->indices.empty()) return;
+    if (!mesh) return;
+    detailLevel =
+        detailHeight > 0 && list.detail.known && !mesh->coarser.empty()
+            ? SkinnedMeshRenderer::PickDetailLevel(list.detail.ScreenShare(GetTransform().GetPosition(), detailHeight),
+                                                   detailLevel, list.detail.detailScale)
+            : 0;
+    const Mesh& drawn = mesh->AtLevel(detailLevel);
+    if (drawn.indices.empty()) return;
     DrawItem item;
-    item.mesh = mesh.get();
+    item.mesh = &drawn;
     item.model = GetTransform().LocalToWorld();
     item.castShadows = castShadows;
     item.receiveShadows = receiveShadows;

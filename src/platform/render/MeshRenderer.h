@@ -22,9 +22,19 @@ public:
     // (sharedMaterials, castShadows, GetSharedMaterial, SetSharedMaterial and GetMaterial
     //  come from Renderer.)
 
+    // Set by code: a mesh with coarser levels (Mesh::coarser) that belongs to a person (a
+    // character's eye) is drawn at the level of a person this tall standing here; 0 draws it
+    // as designed.
+    float detailHeight = 0;
+
     // The mesh's bounds moved to the world by this object's transform (an empty box at the
     // object's position without a mesh).
     Bounds GetWorldBounds() const override;
     void CollectDraws(DrawList& list) override;
     void VisitFields(FieldVisitor& v) override;
+    // The level of detail last drawn at (0 as designed).
+    int DetailLevel() const { return detailLevel; }
+
+protected:
+    int detailLevel = 0;
 };

@@ -28,9 +28,8 @@ public:
     // level of detail last drawn.
     void BakeMesh(Mesh& out) const;
 
-    // The level of detail the view asked for when last drawn (0 as designed), and the mesh drawn
-    // for it (a mesh with fewer levels draws its coarsest).
-    int DetailLevel() const { return detailLevel; }
+    // The mesh drawn at the level of detail the view asked for when last drawn (DetailLevel; a
+    // mesh with fewer levels draws its coarsest).
     const Mesh* DrawnMesh() const { return mesh ? &mesh->AtLevel(detailLevel) : nullptr; }
     // The level to draw at next for a person filling `screenShare` of the screen's height, drawn
     // at `current` now; `detailScale` above 1 takes coarser levels nearer.
@@ -48,9 +47,9 @@ public:
     static constexpr float CULL_MARGIN_SCALE = 1.3f;
     static constexpr float CULL_MARGIN = 0.3f;
     // Level 1 below this share of the screen's height (a person of PERSON_HEIGHT about 115 of
-    // 1280 pixels), level 2 below the second; a level changes only past its threshold by the
-    // factor DETAIL_BAND.
-    static constexpr float DETAIL_THRESHOLDS[] = {0.09f, 0.045f};
+    // 1280 pixels), level 2 below the second, the far level below the third (about 32 pixels);
+    // a level changes only past its threshold by the factor DETAIL_BAND.
+    static constexpr float DETAIL_THRESHOLDS[] = {0.09f, 0.045f, 0.025f};
     static constexpr float DETAIL_BAND = 1.12f;
     static constexpr float PERSON_HEIGHT = 1.8f;
 
@@ -61,6 +60,5 @@ private:
     std::vector<float> blendedWeights;
     uint64_t blendedSource = 0;
     uint64_t blendedVersion = 0;
-    int detailLevel = 0;
     std::vector<glm::mat4> skin;
 };

@@ -5,8 +5,11 @@
 #include "platform/anim/Avatar.h"
 #include "platform/kit/BodyProfile.h"
 #include "platform/kit/CharacterMeshes.h"
+#include "platform/kit/CharacterRecipe.h"
 #include "platform/kit/SkinnedMeshBuilder.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/resources/Resources.h"
 #include "support/TestGame.h"
 #include <gtest/gtest.h>
@@ -57,9 +60,12 @@ TEST(CharacterDetailLevels, EveryMeshHasCoarserLevelsWithItsBonesShapesAndBox) {
                     ASSERT_LT(static_cast<size_t>(m.boneIndices[i][k]), finest.bindPoses.size()) << where;
             }
             // The same silhouette: the box of the cut mesh is the designed one's within a couple
-            // of centimetres on every side.
-            EXPECT_LT(glm::length(m.bounds.Min() - finest.bounds.Min()), 0.025f) << where;
-            EXPECT_LT(glm::length(m.bounds.Max() - finest.bounds.Max()), 0.025f) << where;
+            // of centimetres on every side, or far away within a pixel of a 1280-pixel screen
+            // seen from the nearest the level is drawn at (low quality).
+            const float share = SkinnedMeshRenderer::DETAIL_THRESHOLDS[level - 1] * RenderSettings::LOW_DETAIL_SCALE;
+            const float pixel = std::max(0.025f, SkinnedMeshRenderer::PERSON_HEIGHT / (share * 1280.0f));
+            EXPECT_LT(glm::length(m.bounds.Min() - finest.bounds.Min()), pixel) << where;
+            EXPECT_LT(glm::length(m.bounds.Max() - finest.bounds.Max()), pixel) << where;
             finer = &m;
         }
     }
@@ -72,6 +78,51 @@ TEST(CharacterDetailLevels, DistantCharactersCostFarFewerTriangles) {
         coarsest += b.mesh->AtLevel(CharacterMeshes::DETAIL_LEVELS - 1).TriangleCount();
     }
     EXPECT_LT(static_cast<double>(coarsest), 0.6 * static_cast<double>(designed));
+}
+
+TEST(CharacterDetailLevels, FarCharactersKeepToAFewHundredTriangles) {
+    test_support::RegisterAll();
+    // The most triangles a piece of each kind the game's characters wear may have far away.
+    struct Budget {
+        CharacterElement kind;
+        size_t most;
+    };
+    const Budget budgets[] = {
+        {CharacterElement::Hat, 80},    {CharacterElement::Shirt, 150},     {CharacterElement::Pants, 100},
+        {CharacterElement::Shoes, 120}, {CharacterElement::Accessory, 120}, {CharacterElement::Item, 60},
+        {CharacterElement::Hair, 50},   {CharacterElement::Beard, 20},
+    };
+    // The body and the preset's fixed parts (underwear; the thief's head, mask and backpack, the most).
+    constexpr size_t BODY_AND_PARTS = 500;
+    constexpr int FAR = CharacterMeshes::FAR_LEVEL;
+    for (const char* path :
+         {"Characters/PedestrianMale", "Characters/PedestrianFemale", "Characters/Cop", "Characters/Thief"}) {
+        const CharacterRecipe& r = *Resources::Instance().Load<CharacterRecipe>(path);
+        // The most a character of this recipe draws at `level`: its body and parts, and the
+        // largest style of every kind it may wear.
+        auto most = [&](int level, bool check) {
+            const Mesh& body = *CharacterMeshes::Body(*r.avatar, *r.profile, r.withHead, r.suit, r.eyeStyle.empty());
+            size_t total = body.AtLevel(level).TriangleCount();
+            for (const CharacterRecipe::Part& part : r.parts)
+                total += CharacterMeshes::Piece(part.style, *r.avatar, *r.profile, part.position)
+                             ->AtLevel(level)
+                             .TriangleCount();
+            if (check) EXPECT_LE(total, BODY_AND_PARTS) << path;
+            for (const Budget& b : budgets) {
+                size_t largest = 0;
+                for (const std::string& style : r.elements[static_cast<int>(b.kind)].styles) {
+                    const size_t n =
+                        CharacterMeshes::Piece(style, *r.avatar, *r.profile)->AtLevel(level).TriangleCount();
+                    if (check) EXPECT_LE(n, b.most) << path << " " << style;
+                    largest = std::max(largest, n);
+                }
+                total += largest;
+            }
+            return total;
+        };
+        const size_t far = most(FAR, true), before = most(FAR - 1, false);
+        EXPECT_LE(far * 2, before) << path << ": " << far << " triangles far, " << before << " at the level before";
+    }
 }
 
 TEST(CharacterDetailLevels, CutTubesOfOneKindShareTheirSides) {

@@ -18,9 +18,11 @@
 namespace {
 
 using Level = int;
+constexpr Level FAR = static_cast<Level>(std::size(SkinnedMeshRenderer::DETAIL_THRESHOLDS));
 
 TEST(SkinnedDetailLevel, ThePersonsShareOfTheScreenPicksTheLevel) {
-    const float t1 = SkinnedMeshRenderer::DETAIL_THRESHOLDS[0], t2 = SkinnedMeshRenderer::DETAIL_THRESHOLDS[1];
+    const float t1 = SkinnedMeshRenderer::DETAIL_THRESHOLDS[0], t2 = SkinnedMeshRenderer::DETAIL_THRESHOLDS[1],
+                t3 = SkinnedMeshRenderer::DETAIL_THRESHOLDS[2];
     const float band = SkinnedMeshRenderer::DETAIL_BAND, low = RenderSettings::LOW_DETAIL_SCALE;
     struct Case {
         float share;
@@ -29,17 +31,23 @@ TEST(SkinnedDetailLevel, ThePersonsShareOfTheScreenPicksTheLevel) {
         Level next;
     };
     const Case cases[] = {
-        {0.5f, 0, 1, 0},              // the thief, close
-        {t1 / band / 1.01f, 0, 1, 1}, // clearly below the first threshold
-        {t1 / 1.05f, 0, 1, 0},        // just below it: inside the band, holds
-        {t1 * 1.05f, 1, 1, 1},        // just above it: holds at the coarser level
-        {t1 * band * 1.01f, 1, 1, 0}, // clearly above
-        {t2 / band / 1.01f, 0, 1, 2}, // far: straight to the coarsest from any level
-        {0.001f, 1, 1, 2},            // a dot far down the street
-        {0.5f, 2, 1, 0},              // straight back to the designed look
-        {t1 * 1.2f, 0, low, 1},       // low quality drops a level nearer
-        {t1 * 1.2f, 0, 1, 0},         // where high quality keeps the designed look
-        {t1 / 1.5f, 7, 1, 1},         // a level out of range is brought back
+        {0.5f, 0, 1, 0},                // the thief, close
+        {t1 / band / 1.01f, 0, 1, 1},   // clearly below the first threshold
+        {t1 / 1.05f, 0, 1, 0},          // just below it: inside the band, holds
+        {t1 * 1.05f, 1, 1, 1},          // just above it: holds at the coarser level
+        {t1 * band * 1.01f, 1, 1, 0},   // clearly above
+        {t2 / band / 1.01f, 0, 1, 2},   // further: straight to the second from any level
+        {t3 / 1.05f, 2, 1, 2},          // just below the far threshold: holds
+        {t3 * 1.05f, FAR, 1, FAR},      // just above it: holds at the far level
+        {t3 / band / 1.01f, 2, 1, FAR}, // clearly below it: the far level
+        {t3 * band * 1.01f, FAR, 1, 2},
+        {0.001f, 1, 1, FAR},      // a dot far down the street
+        {0.5f, FAR, 1, 0},        // straight back to the designed look
+        {t3 * 1.2f, 2, low, FAR}, // low quality takes the far level nearer
+        {t3 * 1.2f, 2, 1, 2},
+        {t1 * 1.2f, 0, low, 1}, // low quality drops a level nearer
+        {t1 * 1.2f, 0, 1, 0},   // where high quality keeps the designed look
+        {t1 / 1.5f, 7, 1, 1},   // a level out of range is brought back
     };
     for (const Case& c : cases)
         EXPECT_EQ(SkinnedMeshRenderer::PickDetailLevel(c.share, c.now, c.scale), c.next)
@@ -62,20 +70,20 @@ TEST(SkinnedDetailLevel, APersonWalkingAlongAThresholdDoesNotFlipBetweenLevels) 
     }
     // Walking away then back: every level is left further out than it is taken again.
     Level level = 0;
-    float down[3] = {0, 0, 0}, up[3] = {0, 0, 0};
+    float down[FAR + 1] = {}, up[FAR + 1] = {};
     for (float share = 0.3f; share > 0.005f; share *= 0.99f) {
         const Level next = SkinnedMeshRenderer::PickDetailLevel(share, level, 1.0f);
         if (next != level) down[next] = share;
         level = next;
     }
-    EXPECT_EQ(level, 2);
+    EXPECT_EQ(level, FAR);
     for (float share = 0.005f; share < 0.3f; share *= 1.01f) {
         const Level next = SkinnedMeshRenderer::PickDetailLevel(share, level, 1.0f);
         if (next != level) up[level] = share;
         level = next;
     }
     EXPECT_EQ(level, 0);
-    for (int l = 1; l < 3; ++l)
+    for (int l = 1; l <= FAR; ++l)
         EXPECT_GT(up[l], down[l] * 1.2f) << "level " << l << " left at " << up[l] << ", taken at " << down[l];
 }
 
@@ -96,7 +104,7 @@ protected:
         return v;
     }
     static float DistanceFor(Level level) {
-        const float share = level == 0 ? 0.3f : level == 1 ? 0.065f : 0.02f;
+        const float share = level == 0 ? 0.3f : level == 1 ? 0.065f : level == 2 ? 0.035f : 0.015f;
         return SkinnedMeshRenderer::PERSON_HEIGHT * View().screenPerUnit / share;
     }
     // What the drawing system collects from a character standing `distance` ahead this frame.
@@ -133,7 +141,7 @@ protected:
 TEST_F(SkinnedDetailLevelTest, EveryPieceIsDrawnAtTheLevelOfItsDistanceBlendedAsBefore) {
     CharacterCustomization& kit = Pedestrian(0);
     // Far, near, far again: the blended copies follow each switch.
-    for (const Level level : {2, 0, 1, 2, 0}) {
+    for (const Level level : {FAR, 0, 1, 2, FAR, 0}) {
         const std::vector<DrawItem> items = Collect(kit, DistanceFor(level));
         EXPECT_EQ(Vertices(items), VerticesAt(kit, level)) << "level " << level;
         for (const DrawItem& d : items) {
@@ -150,12 +158,12 @@ TEST_F(SkinnedDetailLevelTest, EveryPieceIsDrawnAtTheLevelOfItsDistanceBlendedAs
     EXPECT_EQ(Vertices(Collect(kit, between, View(RenderSettings::LOW_DETAIL_SCALE))), VerticesAt(kit, 1));
 }
 
-TEST_F(SkinnedDetailLevelTest, ATheftStripsTheJoinedCharacterExactlyAtEveryLevel) {
-    for (const Level level : {0, 1, 2}) {
+TEST_F(SkinnedDetailLevelTest, ATheftStripsAndAnEquipRedressesTheJoinedCharacterExactlyAtEveryLevel) {
+    for (const Level level : {0, 1, 2, FAR}) {
         CharacterCustomization& kit = Pedestrian(1);
-        kit.SetElement(CharacterElement::Shirt,
-                       kit.CurrentPreset()->elements[static_cast<int>(CharacterElement::Shirt)].styles.front(),
-                       glm::vec4(1, 0, 0, 1));
+        const std::string style =
+            kit.CurrentPreset()->elements[static_cast<int>(CharacterElement::Shirt)].styles.front();
+        kit.SetElement(CharacterElement::Shirt, style, glm::vec4(1, 0, 0, 1));
         SkinnedPieceMerger merger;
         std::vector<DrawItem> items = Collect(kit, DistanceFor(level));
         merger.Merge(items);
@@ -176,6 +184,18 @@ TEST_F(SkinnedDetailLevelTest, ATheftStripsTheJoinedCharacterExactlyAtEveryLevel
             if (d.material && d.skin)
                 for (const glm::vec4& c : d.mesh->colors)
                     ASSERT_NE(c, glm::vec4(1, 0, 0, 1)) << "a red shirt left on the victim at level " << level;
+
+        // Dressed again in a blue one: the joined character takes exactly that piece back.
+        kit.SetElement(CharacterElement::Shirt, style, glm::vec4(0, 0, 1, 1));
+        items = Collect(kit, DistanceFor(level));
+        merger.Merge(items);
+        EXPECT_EQ(Vertices(items), dressed) << "level " << level;
+        size_t blue = 0;
+        for (const DrawItem& d : items)
+            if (d.material && d.skin)
+                blue += static_cast<size_t>(
+                    std::count(d.mesh->colors.begin(), d.mesh->colors.end(), glm::vec4(0, 0, 1, 1)));
+        EXPECT_EQ(blue, copy.VertexCount()) << "level " << level;
         scene.Destroy(kit.GetGameObject());
     }
 }
@@ -184,7 +204,7 @@ TEST_F(SkinnedDetailLevelTest, ALevelSwitchRebuildsTheJoinedMeshOnceAndSteadyFra
     CharacterCustomization& kit = Pedestrian(0);
     SkinnedPieceMerger merger;
     std::vector<DrawItem> items;
-    for (const Level level : {2, 1, 0}) {
+    for (const Level level : {FAR, 2, 1, 0}) {
         const int64_t before = merger.BuildCount();
         for (int frame = 0; frame < 4; ++frame) {
             items = Collect(kit, DistanceFor(level));
@@ -192,6 +212,30 @@ TEST_F(SkinnedDetailLevelTest, ALevelSwitchRebuildsTheJoinedMeshOnceAndSteadyFra
         }
         EXPECT_EQ(merger.BuildCount(), before + 1) << "level " << level;
         EXPECT_EQ(Vertices(items), VerticesAt(kit, level)) << "level " << level;
+    }
+}
+
+TEST_F(SkinnedDetailLevelTest, EyesOfTheirOwnFollowTheirWearersLevelAndDrawNothingFarAway) {
+    CharacterCustomization& kit = Pedestrian(0);
+    std::vector<MeshRenderer*> renderers, eyes;
+    kit.GetGameObject().GetComponentsInChildren<MeshRenderer>(renderers);
+    for (MeshRenderer* r : renderers)
+        if (r->Name() == CharacterCustomization::EYE_LEFT || r->Name() == CharacterCustomization::EYE_RIGHT)
+            eyes.push_back(r);
+    ASSERT_EQ(eyes.size(), 2u);
+    for (const Level level : {0, 1, 2, FAR, 1, 0}) {
+        kit.GetTransform().SetPosition({0, 0, DistanceFor(level)});
+        DrawList list;
+        list.detail = View();
+        for (MeshRenderer* eye : eyes)
+            eye->CollectDraws(list);
+        const size_t expected = level == FAR ? 0 : eyes.size();
+        ASSERT_EQ(list.Items().size(), expected) << "level " << level;
+        for (const DrawItem& d : list.Items()) {
+            EXPECT_EQ(d.mesh, &eyes[0]->mesh->AtLevel(level)) << "level " << level;
+            EXPECT_GT(d.mesh->TriangleCount(), 0u);
+            EXPECT_LE(d.mesh->TriangleCount(), eyes[0]->mesh->TriangleCount());
+        }
     }
 }
 
