@@ -72,7 +72,8 @@ void BuildBody(const BodyRig& r, bool withHead, bool suit, bool paintedEyes, Ski
         b.SetColor(WHITE);
     }
     AddNeck(r, b, 0);
-    if (withHead) r.AddHead(b, paintedEyes);
+    // Far away the eyes of their own draw nothing and the head wears painted ones in their place.
+    if (withHead) r.AddHead(b, paintedEyes || b.Far());
     for (int s = 0; s < 2; ++s) {
         b.Tube(r.Arm(s, -0.08f, 1.0f, 0, 8), {.sides = LIMB_SIDES, .capStart = true, .capEnd = true});
         b.Tube(r.Leg(s, -0.06f, 1.0f, 0, 8), {.sides = LIMB_SIDES, .capStart = true});
@@ -163,8 +164,8 @@ std::shared_ptr<Mesh> CharacterMeshes::Eye(const std::string& style) {
     const std::string key = "#eye|" + style;
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    // Finer levels round, coarser ones cut; the far level draws nothing (an eye there is
-    // less than a pixel across, and the face around it two or three).
+    // Finer levels round, coarser ones cut; the far level draws nothing: there the body's
+    // far level paints the eyes on its head, in one draw with it.
     auto build = [&](int level) {
         auto m = std::make_shared<Mesh>();
         m->name = level == 0 ? "Eye" + style : "Eye" + style + "_lod" + std::to_string(level);

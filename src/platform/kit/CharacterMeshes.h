@@ -18,7 +18,8 @@ class CharacterMeshes {
 public:
     // The body: skin everywhere, dark eyes and mouth. Without a head (the thief's suit) it ends
     // at the neck; as a suit its hands are gloves and it carries a belt.
-    // With `paintedEyes` false the head has no eyes: the character wears eyes of its own (Eye).
+    // With `paintedEyes` false the head has no eyes but at the far level: the character wears
+    // eyes of its own (Eye).
     static std::shared_ptr<Mesh> Body(const Avatar& avatar, const BodyProfile& profile, bool withHead, bool suit,
                                       bool paintedEyes = true);
     // A piece by garment name ("TShirt", "Jeans", "Cap", "Ponytail", "Backpack" … as the garment
@@ -43,7 +44,8 @@ public:
 
     // Levels of detail of the kit's meshes: level 0 as designed, then each coarser one cuts the
     // solids' sides and rings to this share; the last, far one keeps a few hundred triangles a
-    // character (SkinnedMeshBuilder::SetFar), and the eyes of their own draw nothing there.
+    // character (SkinnedMeshBuilder::SetFar), where the eyes of their own draw nothing and the
+    // body's head has them painted on instead.
     static constexpr int DETAIL_LEVELS = 4;
     static constexpr int FAR_LEVEL = DETAIL_LEVELS - 1;
     static float LevelDetail(int level);

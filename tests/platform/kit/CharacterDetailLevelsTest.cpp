@@ -107,13 +107,17 @@ TEST(CharacterDetailLevels, FarCharactersKeepToAFewHundredTriangles) {
                 total += CharacterMeshes::Piece(part.style, *r.avatar, *r.profile, part.position)
                              ->AtLevel(level)
                              .TriangleCount();
-            if (check) EXPECT_LE(total, BODY_AND_PARTS) << path;
+            if (check) {
+                EXPECT_LE(total, BODY_AND_PARTS) << path;
+            }
             for (const Budget& b : budgets) {
                 size_t largest = 0;
                 for (const std::string& style : r.elements[static_cast<int>(b.kind)].styles) {
                     const size_t n =
                         CharacterMeshes::Piece(style, *r.avatar, *r.profile)->AtLevel(level).TriangleCount();
-                    if (check) EXPECT_LE(n, b.most) << path << " " << style;
+                    if (check) {
+                        EXPECT_LE(n, b.most) << path << " " << style;
+                    }
                     largest = std::max(largest, n);
                 }
                 total += largest;

@@ -215,7 +215,9 @@ TEST_F(SkinnedDetailLevelTest, ALevelSwitchRebuildsTheJoinedMeshOnceAndSteadyFra
     }
 }
 
-TEST_F(SkinnedDetailLevelTest, EyesOfTheirOwnFollowTheirWearersLevelAndDrawNothingFarAway) {
+// The face keeps its eyes at every level: its own eyes near, drawn at their wearer's level, and
+// far away, where they draw nothing, eyes painted on the body's head in one draw with it.
+TEST_F(SkinnedDetailLevelTest, EyesOfTheirOwnFollowTheirWearersLevelAndArePaintedOnFarAway) {
     CharacterCustomization& kit = Pedestrian(0);
     std::vector<MeshRenderer*> renderers, eyes;
     kit.GetGameObject().GetComponentsInChildren<MeshRenderer>(renderers);
@@ -236,6 +238,15 @@ TEST_F(SkinnedDetailLevelTest, EyesOfTheirOwnFollowTheirWearersLevelAndDrawNothi
             EXPECT_GT(d.mesh->TriangleCount(), 0u);
             EXPECT_LE(d.mesh->TriangleCount(), eyes[0]->mesh->TriangleCount());
         }
+        // Dark vertices on the body: the painted eyes.
+        Collect(kit, DistanceFor(level));
+        const Mesh& body = *kit.GetBodyRenderer()->DrawnMesh();
+        const auto dark = std::count_if(body.colors.begin(), body.colors.end(),
+                                        [](const glm::vec4& c) { return c.r + c.g + c.b < 0.3f; });
+        if (level == FAR)
+            EXPECT_GT(dark, 0) << "no eyes on a far face";
+        else
+            EXPECT_EQ(dark, 0) << "eyes painted under the eyes of their own at level " << level;
     }
 }
 
