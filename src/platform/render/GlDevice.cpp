@@ -14,7 +14,10 @@
 #else
 #include <epoxy/gl.h>
 #endif
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <unordered_map>
 
@@ -102,6 +105,81 @@ GLuint Compile(GLenum stage, const std::string& source, const std::string& name)
 }
 } // namespace
 
+#ifndef __EMSCRIPTEN__
+// A developer's view of where the pixels go (PP_FRAGMENTS=FRAME in the environment, never for
+// players): every draw counts the fragments it shades and the samples that pass its depth test,
+// summed by pass, shader, vertex stage and material, and the table goes to stderr when the
+// renderer closes, as fragments a frame per pixel of the picture. It waits for every draw, so
+// the frame rate it shows means nothing.
+class FragmentProbe {
+public:
+    static std::unique_ptr<FragmentProbe> FromEnvironment() {
+        const char* on = std::getenv("PP_FRAGMENTS");
+        if (!on || !*on) return nullptr;
+        if (!epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) return nullptr;
+        auto probe = std::make_unique<FragmentProbe>();
+        probe->from = std::atoll(on);
+        return probe;
+    }
+    FragmentProbe() { glGenQueries(2, queries); }
+    ~FragmentProbe() { glDeleteQueries(2, queries); }
+
+    // Counts only from this frame on (the value of PP_FRAGMENTS), to leave out a menu.
+    int64_t from = 0;
+
+    void Begin() {
+        if (frame < from) return;
+        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, queries[0]);
+        glBeginQuery(GL_SAMPLES_PASSED, queries[1]);
+    }
+    void End(const std::string& label) {
+        if (frame < from) return;
+        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint64 shaded = 0, passed = 0;
+        glGetQueryObjectui64v(queries[0], GL_QUERY_RESULT, &shaded);
+        glGetQueryObjectui64v(queries[1], GL_QUERY_RESULT, &passed);
+        Tally& t = tally[label];
+        t.shaded += shaded;
+        t.passed += passed;
+        ++t.draws;
+    }
+    void EndFrame() {
+        if (frame++ >= from) ++frames;
+    }
+    void Print(int pixels) const {
+        if (frames == 0) return;
+        const double perFrame = 1.0 / (static_cast<double>(frames) * pixels);
+        double shaded = 0, passed = 0;
+        std::fprintf(stderr, "fragments a frame per pixel over %lld frames (shaded, passing depth, draws a frame):\n",
+                     static_cast<long long>(frames));
+        for (const auto& [label, t] : tally) {
+            std::fprintf(stderr, "  %-60s %7.3f %7.3f %6.1f\n", label.c_str(), t.shaded * perFrame, t.passed * perFrame,
+                         static_cast<double>(t.draws) / frames);
+            if (label.rfind("shadow", 0) != 0) shaded += t.shaded * perFrame, passed += t.passed * perFrame;
+        }
+        std::fprintf(stderr, "  %-60s %7.3f %7.3f\n", "all but the shadow map", shaded, passed);
+    }
+
+private:
+    struct Tally {
+        uint64_t shaded = 0, passed = 0, draws = 0;
+    };
+    GLuint queries[2] = {0, 0};
+    std::map<std::string, Tally> tally;
+    int64_t frame = 0, frames = 0;
+};
+#else
+class FragmentProbe {
+public:
+    static std::unique_ptr<FragmentProbe> FromEnvironment() { return nullptr; }
+    void Begin() {}
+    void End(const std::string&) {}
+    void EndFrame() {}
+    void Print(int) const {}
+};
+#endif
+
 struct GlDevice::Impl {
     struct Program {
         GLuint id = 0;
@@ -158,6 +236,7 @@ struct GlDevice::Impl {
     RenderStats* stats = nullptr;
     // Current GL state, to skip repeated calls.
     const Program* bound = nullptr;
+    std::unique_ptr<FragmentProbe> probe;
 
     Impl(int w, int h, const RenderSettings& s)
         : width(w), height(h), settings(s), samples(s.samples), viewW(w), viewH(h), targetW(w), targetH(h) {}
@@ -544,7 +623,10 @@ struct GlDevice::Impl {
             }
         }
         PointInstances(static_cast<size_t>(b.firstInstance), b.particles);
+        if (probe) probe->Begin();
         DrawElements(b, g);
+        if (probe)
+            probe->End(ProbeLabel(overlay ? "overlay" : m.blend == BlendMode::Opaque ? "opaque" : "transparent", b));
     }
 
     // The batch's run of its mesh's indices (all of them unless it names one), counted.
@@ -558,6 +640,12 @@ struct GlDevice::Impl {
                                 b.instanceCount);
         ++stats->draws;
         stats->triangles += static_cast<int64_t>(count / 3) * b.instanceCount;
+    }
+
+    static std::string ProbeLabel(const char* pass, const Batch& b) {
+        static const char* const stages[] = {"static", "skinned", "crowd", "rigid crowd", "particles"};
+        return std::string(pass) + " " + b.material->shader + " " + stages[VariantOf(b, false)] + " " +
+               b.material->name + (b.texture ? " " + b.texture->name : std::string());
     }
 
     // The batch's mesh on the GPU; a crowd's also says where its run of the palette starts.
@@ -642,7 +730,9 @@ struct GlDevice::Impl {
             glBindVertexArray(g.vao);
             if (b.skin) UploadBones(b);
             PointInstances(static_cast<size_t>(b.firstInstance), false);
+            if (probe) probe->Begin();
             DrawElements(b, g);
+            if (probe) probe->End(ProbeLabel("shadow", b));
             ++stats->shadowDraws;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -666,7 +756,9 @@ struct GlDevice::Impl {
         glDisable(GL_CULL_FACE);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindVertexArray(emptyVao);
+        if (probe) probe->Begin();
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (probe) probe->End("sky");
         ++stats->draws;
         ++stats->triangles;
     }
@@ -782,6 +874,7 @@ GlDevice::GlDevice(int width, int height, const RenderSettings& settings)
         throw InvalidOperationError("the renderer needs OpenGL 3.3 or OpenGL ES 3.0 (this context has " +
                                     std::to_string(version / 10) + "." + std::to_string(version % 10) + ")");
     impl->CreateTargets();
+    impl->probe = FragmentProbe::FromEnvironment();
     glGenBuffers(1, &impl->instanceVbo);
     glGenBuffers(1, &impl->particleVbo);
     glGenBuffers(1, &impl->bonesUbo);
@@ -801,6 +894,8 @@ GlDevice::GlDevice(int width, int height, const RenderSettings& settings)
 
 GlDevice::~GlDevice() {
     Impl& d = *impl;
+    if (d.probe) d.probe->Print(d.viewW * d.viewH);
+    d.probe.reset();
     for (auto& [id, m] : d.meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -888,6 +983,7 @@ void GlDevice::Render(const FrameParams& frame, const RenderBatcher& batches, Re
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
 
+    if (d.probe) d.probe->EndFrame();
     if (frame.frame % EVICT_AFTER_FRAMES == 0) d.Evict();
 }
 

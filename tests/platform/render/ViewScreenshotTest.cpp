@@ -10,6 +10,7 @@
 #include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Scene.h"
 #include "platform/window/Screen.h"
@@ -86,6 +87,13 @@ protected:
         const size_t row = static_cast<size_t>(H - 1 - y);
         const uint8_t* p = &rgb[(row * W + x) * 3];
         return {p[0], p[1], p[2]};
+    }
+    // From here on the scene is drawn in the cheap look of a software renderer.
+    void UseCheapLook() {
+        scene->RemoveSystem(*render);
+        render = std::make_unique<RenderSystem>(W, H, RenderQuality::Low, false);
+        scene->AddSystem(*render);
+        ASSERT_NE(render->Describe().find("light per vertex"), std::string::npos) << render->Describe();
     }
     glm::ivec2 ScreenOf(glm::vec3 world) const {
         const glm::vec3 s = camera->WorldToScreenPoint(world);
@@ -260,10 +268,7 @@ TEST_F(ViewScreenshotTest, TheCheapLookLightsShadowsAndFogsLikeTheFullLook) {
         return rgb;
     };
     const std::vector<uint8_t> full = image();
-    scene->RemoveSystem(*render);
-    render = std::make_unique<RenderSystem>(W, H, RenderQuality::Low, false);
-    scene->AddSystem(*render);
-    ASSERT_NE(render->Describe().find("light per vertex"), std::string::npos) << render->Describe();
+    UseCheapLook();
     const std::vector<uint8_t> cheap = image();
     light.shadows = false;
     const std::vector<uint8_t> unshadowed = image();
@@ -277,6 +282,77 @@ TEST_F(ViewScreenshotTest, TheCheapLookLightsShadowsAndFogsLikeTheFullLook) {
     const int pixels = W * H;
     EXPECT_GT(differing(cheap, unshadowed, 20), pixels / 100) << "the tower shadows the ground in the cheap look";
     EXPECT_LT(differing(full, cheap, 24), pixels / 25) << "the cheap look differs from the full look";
+}
+
+// Fog goes by the distance from the eye in both looks: across a wall square to the view, the
+// corners of the screen (farther from the eye) are foggier than its middle, and the cheap look,
+// which hands on the distance along the view from its vertices, fogs every place as the full
+// look does.
+TEST_F(ViewScreenshotTest, TheCheapLookFogsByTheDistanceFromTheEyeAsTheFullLookDoes) {
+    GameObject& sun = scene->CreateObject("Sun");
+    Light& light = sun.AddComponent<Light>();
+    light.shadows = false;
+    light.fogColor = glm::vec4(1);
+    light.fogStart = 10;
+    light.fogEnd = 60;
+    Box("Wall", {0, 0, 30}, {200, 200, 1}, Flat({0, 0, 0, 1}));
+    const glm::ivec2 places[] = {{W / 2, H / 2}, {1, 1}, {W - 2, H - 2}, {W / 2, H - 2}, {W - 2, H / 2}};
+    auto fogAt = [&] {
+        scene->Frame(1.0f / 60);
+        std::vector<glm::ivec3> seen;
+        for (const glm::ivec2& at : places)
+            seen.push_back(Pixel(at.x, at.y));
+        return seen;
+    };
+    const std::vector<glm::ivec3> full = fogAt();
+    EXPECT_GT(full[1].r, full[0].r + 15) << "a corner of the screen is foggier than its middle";
+    UseCheapLook();
+    const std::vector<glm::ivec3> cheap = fogAt();
+    for (size_t i = 0; i < std::size(places); ++i)
+        ExpectColor(cheap[i], full[i], 2, ("fog at place " + std::to_string(i)).c_str());
+}
+
+// The cheap look skips the texture read of a surface that has no texture: such a surface shows
+// its colour as if it had the white texture, and a surface with a texture still shows it, for
+// every shader that skips the read.
+TEST_F(ViewScreenshotTest, TheCheapLookShowsSurfacesWithAndWithoutATextureAsTheFullLookDoes) {
+    auto red = std::make_shared<Texture>(2, 2);
+    for (size_t i = 0; i < red->pixels.size(); i += 4) {
+        red->pixels[i] = 255;
+        red->pixels[i + 3] = 255;
+    }
+    const glm::vec4 teal{0.1f, 0.6f, 0.5f, 1};
+    struct Case {
+        std::shared_ptr<Texture> texture;
+        glm::vec4 color;
+        glm::ivec3 want;
+    };
+    const Case cases[] = {
+        {nullptr, teal, {26, 153, 128}},
+        {Texture::White(), teal, {26, 153, 128}},
+        {red, {1, 1, 1, 1}, {255, 0, 0}},
+    };
+    UseCheapLook();
+    const char* const shaders[] = {"Lit", "Clothing", "Unlit"};
+    // A row of boxes a shader, a column a case.
+    auto place = [](size_t row, size_t column) {
+        return glm::vec3(-2.0f + 2.0f * static_cast<float>(column), 2.5f - 2.5f * static_cast<float>(row), 10);
+    };
+    for (size_t row = 0; row < std::size(shaders); ++row)
+        for (size_t column = 0; column < std::size(cases); ++column) {
+            auto m = std::make_shared<Material>();
+            m->shader = shaders[row];
+            m->color = cases[column].color;
+            m->texture = cases[column].texture;
+            Box("Box", place(row, column), {1.5f, 1.5f, 1.5f}, m);
+        }
+    scene->Frame(1.0f / 60);
+    for (size_t row = 0; row < std::size(shaders); ++row)
+        for (size_t column = 0; column < std::size(cases); ++column) {
+            const glm::ivec2 at = ScreenOf(place(row, column) - glm::vec3(0, 0, 1));
+            const std::string what = std::string(shaders[row]) + ", case " + std::to_string(column);
+            ExpectColor(Pixel(at.x, at.y), cases[column].want, 3, what.c_str());
+        }
 }
 
 // The program itself, as the tools run it.
