@@ -18,6 +18,14 @@ std::atomic<long long> driverAllocations{0};
 // The GL driver's code: [driverStart, driverEnd), empty until told.
 std::atomic<uintptr_t> driverStart{0}, driverEnd{0};
 
+// The caller's address, where it can be had: a browser's WebAssembly has no code addresses to
+// ask for (and no GL driver of ours to tell apart).
+#ifdef __EMSCRIPTEN__
+#define CALLER nullptr
+#else
+#define CALLER __builtin_return_address(0)
+#endif
+
 inline void Count(const void* caller) {
     heapAllocations.fetch_add(1, std::memory_order_relaxed);
     const uintptr_t at = reinterpret_cast<uintptr_t>(caller);
@@ -27,17 +35,17 @@ inline void Count(const void* caller) {
 } // namespace
 
 void* malloc(std::size_t size) {
-    Count(__builtin_return_address(0));
+    Count(CALLER);
     return __libc_malloc(size);
 }
 
 void* calloc(std::size_t count, std::size_t size) {
-    Count(__builtin_return_address(0));
+    Count(CALLER);
     return __libc_calloc(count, size);
 }
 
 void* realloc(void* p, std::size_t size) {
-    Count(__builtin_return_address(0));
+    Count(CALLER);
     return __libc_realloc(p, size);
 }
 

@@ -134,7 +134,7 @@ void CrowdBuilder::Build(Kept& k) {
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return k.now[a].depth < k.now[b].depth; });
     for (int i : order) {
         const Candidate& c = k.now[i];
-        k.built.push_back(Member{c.key, c.item->mesh->Version(), BoneCount(*c.item), i});
+        k.built.push_back(Member{c.key, c.item->mesh->Version(), BoneCount(*c.item), i, IndexRange{}});
     }
     k.builtByKey.resize(k.built.size());
     for (size_t i = 0; i < k.built.size(); ++i)
