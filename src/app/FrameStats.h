@@ -1,9 +1,9 @@
 #pragma once
 // What a run cost, frame by frame, written at its end by `--stats FILE`: the wall-clock time of
 // each frame's work (the sleep of the frame-rate cap left out), draw calls, triangles, bone
-// uploads and heap allocations per frame (and how many of those the GL driver made), the time from launch to the first
-// frame shown, and the peak resident memory. The first frames warm caches and compile shaders: they count for the
-// launch, not for the percentiles.
+// uploads and heap allocations per frame (and how many of those the GL driver made), the time
+// from launch to the first frame shown, and the peak resident memory. The first frames warm
+// caches and compile shaders: they count for the launch, not for the percentiles.
 #include <chrono>
 #include <cstdint>
 #include <string>

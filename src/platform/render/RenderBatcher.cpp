@@ -88,7 +88,6 @@ void RenderBatcher::Build(const std::vector<DrawItem>& items, const FrameView& v
     skins.clear();
     skinOffsets.assign(items.size(), 0);
     blobs.clear();
-    blobShadows = view.blobShadows;
     crowd.Begin();
     culled = 0;
     // Keep the table at most half full; growing happens only when the scene gains materials.
@@ -195,7 +194,10 @@ void RenderBatcher::AddBlob(const DrawItem& item) {
 void RenderBatcher::EmitCrowds(bool shadowPass) {
     crowdBatches.clear();
     for (const CrowdBuilder::Group& g : crowd.Groups()) {
-        if (shadowPass && (!g.castShadows || (g.skinned && blobShadows))) continue;
+        // What the pass needs of the crowd (nothing of it in the map when it casts no shadow, or
+        // when its characters cast discs instead).
+        const CrowdBuilder::IndexRange& run = shadowPass ? g.mapped : g.seen;
+        if (run.count == 0) continue;
         Batch b;
         b.mesh = g.mesh.get();
         b.material = g.material;
@@ -206,8 +208,6 @@ void RenderBatcher::EmitCrowds(bool shadowPass) {
         b.rigid = !g.skinned;
         b.skinOffset = g.paletteOffset;
         b.receiveShadows = g.receiveShadows;
-        const CrowdBuilder::IndexRange& run = shadowPass ? g.mapped : g.seen;
-        if (run.count == 0) continue;
         b.firstIndex = run.first;
         b.indexCount = run.count;
         instances.push_back(InstanceData{glm::mat4(1.0f), g.color, glm::vec4(0, 0, 1, 1)});

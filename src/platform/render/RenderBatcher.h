@@ -103,7 +103,6 @@ private:
     CrowdBuilder crowd;
     std::vector<Batch> crowdBatches; // a pass's crowd draws before they join it, reused
     std::vector<Blob> blobs;
-    bool blobShadows = false;
     int SkinOffset(const DrawItem& item, const DrawItem* previous, int previousOffset);
     // Open-addressing table from material to its ordinal, emptied every frame by a stamp.
     struct Slot {
